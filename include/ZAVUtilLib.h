@@ -1,0 +1,7 @@
+// Everything the library exports: start-up, strings, logging, volumes and media conversions.
+#pragma once
+
+#include "QRXInterfaces.h"
+#include "ZAVResult.h"
+#include "ZAVStartup.h"
+#include "ZAVString.h"

@@ -1,0 +1,35 @@
+// Helpers shared by the test suites: result-code assertions and printing.
+#pragma once
+
+#include "ZAVResult.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zavtest {
+
+/// "ZAV_E_NOSTRING (0xA0000068)" for a known code, the hexadecimal value otherwise.
+std::string codeName(std::int32_t code);
+
+/// Runs `statement` and gives the std::int32_t it throws; fails the test when it throws nothing or another type.
+template <class Statement>
+std::int32_t thrownCode(Statement&& statement) {
+    try {
+        statement();
+    } catch (std::int32_t code) {
+        return code;
+    } catch (...) {
+        ADD_FAILURE() << "threw something other than a result code";
+        return 0;
+    }
+    ADD_FAILURE() << "threw nothing";
+    return 0;
+}
+
+} // namespace zavtest
+
+/// Expects `statement` to throw the result code `code` as a std::int32_t.
+#define EXPECT_THROW_CODE(statement, code)                                                                        \
+    EXPECT_EQ(::zavtest::codeName(::zavtest::thrownCode([&] { statement; })), ::zavtest::codeName(code))
