@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-/// Calling convention of every host operation: the component standard on 32-bit Windows, the default elsewhere.
+/// Calling convention of every host operation: the component standard on 32-bit Windows, the default
+/// elsewhere.
 #if defined(_WIN32) && !defined(_WIN64)
 #define QRX_CALL __stdcall
 #define QRX_VARCALL __cdecl
@@ -23,8 +24,12 @@ struct QRXID {
 };
 static_assert(sizeof(QRXID) == 16, "identifiers are 16 bytes");
 
-inline bool operator==(const QRXID& a, const QRXID& b) { return std::memcmp(&a, &b, sizeof(QRXID)) == 0; }
-inline bool operator!=(const QRXID& a, const QRXID& b) { return !(a == b); }
+inline bool operator==(const QRXID& a, const QRXID& b) {
+    return std::memcmp(&a, &b, sizeof(QRXID)) == 0;
+}
+inline bool operator!=(const QRXID& a, const QRXID& b) {
+    return !(a == b);
+}
 
 /// The encoding of a text.
 enum _qrxUnicodeType : std::int32_t {
@@ -45,16 +50,25 @@ enum _qrxDebugLevel : std::uint32_t {
 };
 
 // Identifiers of the host framework.
-inline constexpr QRXID kStringDefinitionID = {0x5a415601, 0x0001, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x01}};
-inline constexpr QRXID kDefinitionIID = {0x5a415601, 0x0002, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x02}};
-inline constexpr QRXID kClassIDAttributeID = {0x5a415601, 0x0003, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x03}};
-inline constexpr QRXID kClassIDAttributeTypeID = {0x5a415601, 0x0004, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x04}};
-inline constexpr QRXID kClassFactoryIID = {0x5a415601, 0x0005, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x05}};
-inline constexpr QRXID kLoggerClassID = {0x5a415601, 0x0006, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x06}};
-inline constexpr QRXID kLoggerIID = {0x5a415601, 0x0007, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x07}};
-inline constexpr QRXID kStringIID = {0x5a415601, 0x0008, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x08}};
+inline constexpr QRXID kStringDefinitionID = {
+    0x5a415601, 0x0001, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x01}};
+inline constexpr QRXID kDefinitionIID = {
+    0x5a415601, 0x0002, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x02}};
+inline constexpr QRXID kClassIDAttributeID = {
+    0x5a415601, 0x0003, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x03}};
+inline constexpr QRXID kClassIDAttributeTypeID = {
+    0x5a415601, 0x0004, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x04}};
+inline constexpr QRXID kClassFactoryIID = {
+    0x5a415601, 0x0005, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x05}};
+inline constexpr QRXID kLoggerClassID = {
+    0x5a415601, 0x0006, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x06}};
+inline constexpr QRXID kLoggerIID = {
+    0x5a415601, 0x0007, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x07}};
+inline constexpr QRXID kStringIID = {
+    0x5a415601, 0x0008, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x08}};
 /// Interface identifier of IQRXUnknown, which every host object answers.
-inline constexpr QRXID kUnknownIID = {0x5a415601, 0x0009, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x09}};
+inline constexpr QRXID kUnknownIID = {
+    0x5a415601, 0x0009, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x00, 0x00, 0x09}};
 
 /// The three operations every host object starts with. No virtual destructor: objects release themselves.
 struct IQRXUnknown {
@@ -90,7 +104,8 @@ struct IQRXComponentFactory : IQRXUnknown {
     /// The class object of `classID` with one reference in `*ppObject`.
     virtual std::int32_t QRX_CALL GetClassObject(const QRXID& classID, const QRXID& iid, void** ppObject) = 0;
     /// The definition `definitionID` with one reference in `*ppObject`.
-    virtual std::int32_t QRX_CALL GetDefinition(const QRXID& definitionID, const QRXID& iid, void** ppObject) = 0;
+    virtual std::int32_t QRX_CALL GetDefinition(const QRXID& definitionID, const QRXID& iid,
+                                                void** ppObject) = 0;
 };
 
 /// The process's one log sink.
@@ -109,8 +124,8 @@ struct IQRXLogger : IQRXUnknown {
     virtual std::int32_t QRX_CALL Reserved1() = 0;
     virtual std::int32_t QRX_CALL Reserved2() = 0;
     /// As Log, with the arguments as a list.
-    virtual std::int32_t QRX_CALL LogV(_qrxDebugLevel level, const unsigned char* module, const unsigned char* format,
-                                       va_list args) = 0;
+    virtual std::int32_t QRX_CALL LogV(_qrxDebugLevel level, const unsigned char* module,
+                                       const unsigned char* format, va_list args) = 0;
     /// As LogV, with UTF-16 module name and format.
     virtual std::int32_t QRX_CALL LogVUTF16(_qrxDebugLevel level, const unsigned short* module,
                                             const unsigned short* format, va_list args) = 0;
@@ -124,7 +139,8 @@ struct IQRXLogger : IQRXUnknown {
 struct IQRXString : IQRXUnknown {
     // Assignment: the object holds the text in encoding `type` afterwards.
     virtual std::int32_t QRX_CALL Assign(_qrxUnicodeType type, IQRXString* source) = 0;
-    virtual std::int32_t QRX_CALL AssignUTF8(_qrxUnicodeType type, const unsigned char* data, std::uint32_t count) = 0;
+    virtual std::int32_t QRX_CALL AssignUTF8(_qrxUnicodeType type, const unsigned char* data,
+                                             std::uint32_t count) = 0;
     virtual std::int32_t QRX_CALL AssignUTF16(_qrxUnicodeType type, const unsigned short* data,
                                               std::uint32_t count) = 0;
     virtual std::int32_t QRX_CALL AssignUTF32(_qrxUnicodeType type, const std::uint32_t* data,
@@ -158,10 +174,11 @@ struct IQRXString : IQRXUnknown {
     virtual std::uint32_t QRX_CALL GetCodePointCount() = 0;
     virtual std::uint32_t QRX_CALL GetNumCharacters() = 0;
 
-    // Comparison: `*pResult` negative, zero or positive as this text orders before, equal to or after the other.
+    // Comparison: `*pResult` negative, zero or positive as this text orders before, equal to or after the
+    // other.
     virtual std::int32_t QRX_CALL Compare(IQRXString* other, std::int32_t* pResult, std::int32_t mode) = 0;
-    virtual std::int32_t QRX_CALL CompareUTF8(const unsigned char* data, std::uint32_t count, std::int32_t* pResult,
-                                              std::int32_t mode) = 0;
+    virtual std::int32_t QRX_CALL CompareUTF8(const unsigned char* data, std::uint32_t count,
+                                              std::int32_t* pResult, std::int32_t mode) = 0;
     virtual std::int32_t QRX_CALL CompareUTF16(const unsigned short* data, std::uint32_t count,
                                                std::int32_t* pResult, std::int32_t mode) = 0;
     virtual std::int32_t QRX_CALL CompareUTF32(const std::uint32_t* data, std::uint32_t count,
@@ -169,13 +186,14 @@ struct IQRXString : IQRXUnknown {
     virtual std::int32_t QRX_CALL Reserved8() = 0;
 
     // Forward search from `start`; `*pPosition` stays -1 without a match.
-    virtual std::int32_t QRX_CALL FindString(IQRXString* what, std::int32_t start, std::int32_t* pPosition) = 0;
-    virtual std::int32_t QRX_CALL FindStringUTF8(const unsigned char* data, std::uint32_t count, std::int32_t start,
-                                                 std::int32_t* pPosition) = 0;
+    virtual std::int32_t QRX_CALL FindString(IQRXString* what, std::int32_t start,
+                                             std::int32_t* pPosition) = 0;
+    virtual std::int32_t QRX_CALL FindStringUTF8(const unsigned char* data, std::uint32_t count,
+                                                 std::int32_t start, std::int32_t* pPosition) = 0;
     virtual std::int32_t QRX_CALL FindStringUTF16(const unsigned short* data, std::uint32_t count,
                                                   std::int32_t start, std::int32_t* pPosition) = 0;
-    virtual std::int32_t QRX_CALL FindStringUTF32(const std::uint32_t* data, std::uint32_t count, std::int32_t start,
-                                                  std::int32_t* pPosition) = 0;
+    virtual std::int32_t QRX_CALL FindStringUTF32(const std::uint32_t* data, std::uint32_t count,
+                                                  std::int32_t start, std::int32_t* pPosition) = 0;
     virtual std::int32_t QRX_CALL Reserved9() = 0;
 
     // Backward search from `start`.
@@ -192,7 +210,8 @@ struct IQRXString : IQRXUnknown {
     // Single characters.
     virtual std::int32_t QRX_CALL GetCharacterUTF8(std::int32_t index, unsigned char* buffer,
                                                    std::uint32_t* pCount) = 0;
-    virtual std::int32_t QRX_CALL SetCharacterUTF8(std::int32_t index, unsigned char* buffer, std::uint32_t count) = 0;
+    virtual std::int32_t QRX_CALL SetCharacterUTF8(std::int32_t index, unsigned char* buffer,
+                                                   std::uint32_t count) = 0;
     virtual std::int32_t QRX_CALL GetCharacterUTF16(std::int32_t index, unsigned short* buffer,
                                                     std::uint32_t* pCount) = 0;
     virtual std::int32_t QRX_CALL SetCharacterUTF16(std::int32_t index, unsigned short* buffer,

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 /// Starts the library, or counts one more client when it is started already. The first start-up obtains the
-/// string class object and the log sink from `pComponentFactory` (only borrowed for the call), names the dated
-/// log file "<pLogDir or TEMP>\ZAVLogger<mm_dd_yy>.log" and sets the log level 16. Returns 0, or the failing
-/// result code with the library left not started. Never throws.
+/// string class object and the log sink from `pComponentFactory` (only borrowed for the call), names the
+/// dated log file "<pLogDir or TEMP>\ZAVLogger<mm_dd_yy>.log" and sets the log level 16. Returns 0, or the
+/// failing result code with the library left not started. Never throws.
 ZAV_API std::int32_t ZAVInitialize(IQRXComponentFactory* pComponentFactory);
 ZAV_API std::int32_t ZAVInitialize(IQRXComponentFactory* pComponentFactory, unsigned char* pLogDir);
 

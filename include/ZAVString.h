@@ -13,10 +13,11 @@ namespace UTIL {
 /// value. Failures are thrown as std::int32_t: ZAV_E_NOSTRING when there is no object to work on or no string
 /// class object (library not started), and every negative host result unchanged.
 ///
-/// Ownership: every constructor owns its object (releases it when destroyed) except ZAVString(IQRXString*, flag),
-/// which adopts the caller's reference (flag nonzero) or borrows the object (flag 0). Copies duplicate the text;
-/// only ZAVString(type, IQRXString*) shares the source object when it already has the requested encoding.
-/// Raw text: UTF-8 as unsigned char, UTF-16 and WCHAR as unsigned short, UTF-32 as std::uint32_t units.
+/// Ownership: every constructor owns its object (releases it when destroyed) except ZAVString(IQRXString*,
+/// flag), which adopts the caller's reference (flag nonzero) or borrows the object (flag 0). Copies duplicate
+/// the text; only ZAVString(type, IQRXString*) shares the source object when it already has the requested
+/// encoding. Raw text: UTF-8 as unsigned char, UTF-16 and WCHAR as unsigned short, UTF-32 as std::uint32_t
+/// units.
 class ZAV_API ZAVString {
 public:
     /// No object. Works before the library is started.

@@ -13,10 +13,13 @@ TEST(HostFactoryTest, GivesTheStringDefinitionWithTheClassIdentifier) {
     EXPECT_EQ(QRXHostLiveObjectCount(), before + 1);
 
     IQRXDefinition* definition = nullptr;
-    ASSERT_EQ(factory->GetDefinition(kStringDefinitionID, kDefinitionIID, reinterpret_cast<void**>(&definition)), 0);
+    ASSERT_EQ(
+        factory->GetDefinition(kStringDefinitionID, kDefinitionIID, reinterpret_cast<void**>(&definition)),
+        0);
     ASSERT_NE(definition, nullptr);
     QRXID classID{};
-    EXPECT_EQ(definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID), 0);
+    EXPECT_EQ(
+        definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID), 0);
     EXPECT_NE(classID, QRXID{});
     EXPECT_LT(definition->GetAttribute(kLoggerIID, kClassIDAttributeTypeID, &classID, sizeof classID), 0);
     EXPECT_LT(definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, 8), 0);

@@ -11,7 +11,8 @@ namespace {
 std::atomic<std::uint32_t> gLiveObjects{0};
 
 /// Class identifier of the reference string implementation, published through the string definition.
-constexpr QRXID kStringClassID = {0x5a415601, 0x0100, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x01, 0x00, 0x00}};
+constexpr QRXID kStringClassID = {
+    0x5a415601, 0x0100, 0x4d51, {0x9a, 0x10, 0x51, 0x52, 0x58, 0x01, 0x00, 0x00}};
 
 class StringDefinition final : public RefCounted<IQRXDefinition> {
 public:
@@ -80,7 +81,8 @@ public:
         return 0;
     }
 
-    std::int32_t QRX_CALL GetDefinition(const QRXID& definitionID, const QRXID& iid, void** ppObject) override {
+    std::int32_t QRX_CALL GetDefinition(const QRXID& definitionID, const QRXID& iid,
+                                        void** ppObject) override {
         if (ppObject == nullptr) {
             return QRX_E_POINTER;
         }
@@ -102,8 +104,12 @@ public:
 
 } // namespace
 
-void objectCreated() { gLiveObjects.fetch_add(1, std::memory_order_relaxed); }
-void objectDestroyed() { gLiveObjects.fetch_sub(1, std::memory_order_relaxed); }
+void objectCreated() {
+    gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+}
+void objectDestroyed() {
+    gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
 } // namespace qrx
 
@@ -115,4 +121,6 @@ std::int32_t QRXCreateComponentFactory(IQRXComponentFactory** ppFactory) {
     return *ppFactory != nullptr ? 0 : QRX_E_OUTOFMEMORY;
 }
 
-std::uint32_t QRXHostLiveObjectCount() { return qrx::gLiveObjects.load(std::memory_order_relaxed); }
+std::uint32_t QRXHostLiveObjectCount() {
+    return qrx::gLiveObjects.load(std::memory_order_relaxed);
+}

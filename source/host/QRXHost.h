@@ -16,12 +16,14 @@
 #endif
 
 /// Result codes of the reference host's own failures (all negative).
-inline constexpr std::int32_t QRX_E_NOTIMPL = static_cast<std::int32_t>(0x80004001u);   ///< a reserved slot
-inline constexpr std::int32_t QRX_E_NOINTERFACE = static_cast<std::int32_t>(0x80004002u); ///< unknown identifier
-inline constexpr std::int32_t QRX_E_POINTER = static_cast<std::int32_t>(0x80004003u);   ///< a null out-argument
+inline constexpr std::int32_t QRX_E_NOTIMPL = static_cast<std::int32_t>(0x80004001u); ///< a reserved slot
+inline constexpr std::int32_t QRX_E_NOINTERFACE =
+    static_cast<std::int32_t>(0x80004002u);                                           ///< unknown identifier
+inline constexpr std::int32_t QRX_E_POINTER = static_cast<std::int32_t>(0x80004003u); ///< a null out-argument
 inline constexpr std::int32_t QRX_E_INVALIDARG = static_cast<std::int32_t>(0x80070057u); ///< a bad argument
-inline constexpr std::int32_t QRX_E_OUTOFMEMORY = static_cast<std::int32_t>(0x8007000Eu); ///< allocation failed
-inline constexpr std::int32_t QRX_E_FAIL = static_cast<std::int32_t>(0x80004005u);      ///< any other failure
+inline constexpr std::int32_t QRX_E_OUTOFMEMORY =
+    static_cast<std::int32_t>(0x8007000Eu);                                        ///< allocation failed
+inline constexpr std::int32_t QRX_E_FAIL = static_cast<std::int32_t>(0x80004005u); ///< any other failure
 inline constexpr std::int32_t QRX_E_CLASSNOTREG = static_cast<std::int32_t>(0x80040154u); ///< unknown class
 
 /// Creates a new component factory with one reference in `*ppFactory`.

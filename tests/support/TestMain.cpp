@@ -14,8 +14,8 @@ public:
     void OnTestEnd(const testing::TestInfo& info) override {
         const std::uint32_t after = QRXHostLiveObjectCount();
         if (after != _before) {
-            std::fprintf(stderr, "[  LEAKED  ] %s.%s: %u host objects alive before, %u after\n", info.test_suite_name(),
-                         info.name(), _before, after);
+            std::fprintf(stderr, "[  LEAKED  ] %s.%s: %u host objects alive before, %u after\n",
+                         info.test_suite_name(), info.name(), _before, after);
             _failed = true;
         }
     }

@@ -13,7 +13,8 @@ namespace zavtest {
 /// "ZAV_E_NOSTRING (0xA0000068)" for a known code, the hexadecimal value otherwise.
 std::string codeName(std::int32_t code);
 
-/// Runs `statement` and gives the std::int32_t it throws; fails the test when it throws nothing or another type.
+/// Runs `statement` and gives the std::int32_t it throws; fails the test when it throws nothing or another
+/// type.
 template <class Statement>
 std::int32_t thrownCode(Statement&& statement) {
     try {
@@ -31,5 +32,5 @@ std::int32_t thrownCode(Statement&& statement) {
 } // namespace zavtest
 
 /// Expects `statement` to throw the result code `code` as a std::int32_t.
-#define EXPECT_THROW_CODE(statement, code)                                                                        \
+#define EXPECT_THROW_CODE(statement, code)                                                                   \
     EXPECT_EQ(::zavtest::codeName(::zavtest::thrownCode([&] { statement; })), ::zavtest::codeName(code))

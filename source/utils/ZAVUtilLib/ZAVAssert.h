@@ -6,4 +6,5 @@ void reportAssertion(const char* condition, const char* file, int line);
 } // namespace UTIL
 
 /// Reports `condition` as written when it is false; evaluates to whether it held, so callers can bail out.
-#define ZAV_ASSERT(condition) ((condition) ? true : (::UTIL::reportAssertion(#condition, __FILE__, __LINE__), false))
+#define ZAV_ASSERT(condition)                                                                                \
+    ((condition) ? true : (::UTIL::reportAssertion(#condition, __FILE__, __LINE__), false))
