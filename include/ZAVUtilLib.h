@@ -2,6 +2,9 @@
 #pragma once
 
 #include "QRXInterfaces.h"
+#include "ZAVLogger.h"
+#include "ZAVMedia.h"
 #include "ZAVResult.h"
 #include "ZAVStartup.h"
 #include "ZAVString.h"
+#include "ZAVVolume.h"
