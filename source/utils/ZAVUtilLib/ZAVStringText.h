@@ -1,0 +1,29 @@
+// Helpers of the ZAVString sources: the length of raw text and the test for a held object.
+#pragma once
+
+#include "QRXInterfaces.h"
+#include "ZAVResult.h"
+
+#include <cstdint>
+
+namespace UTIL::zavstring {
+
+/// The number of units before the first zero unit of `text`.
+template <class Unit>
+std::uint32_t textLength(const Unit* text) {
+    std::uint32_t length = 0;
+    while (text[length] != 0) {
+        ++length;
+    }
+    return length;
+}
+
+/// Returns `object`, or throws ZAV_E_NOSTRING when there is none.
+inline IQRXString* requireObject(IQRXString* object) {
+    if (object == nullptr) {
+        throw ZAV_E_NOSTRING;
+    }
+    return object;
+}
+
+} // namespace UTIL::zavstring
