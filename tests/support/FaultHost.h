@@ -1,0 +1,83 @@
+// A fault-injecting host: wraps the reference host and makes the N-th host call fail on demand.
+#pragma once
+
+#include "QRXHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+namespace zavtest::fault {
+
+/// The code an injected failure returns unless another one is chosen; no host or library code has this value.
+inline constexpr std::int32_t kInjectedCode = static_cast<std::int32_t>(0x8FA17001u);
+
+/// Counted calls are every host operation that returns a result code: on the factory CreateComponent,
+/// GetClassObject and GetDefinition; GetAttribute on the definition; CreateInstance on the class object;
+/// every string operation except AddRef/Release/QueryInterface and the ones that return a value
+/// (GetByteCount, GetCodePointCount, GetNumCharacters, GetUnicodeType, IsEmpty); every sink operation except
+/// GetLogLevel. A failing call is not forwarded: it returns the chosen code and leaves object out-arguments
+/// null.
+///
+/// The counter is process-wide and atomic; `arm` resets it.
+
+/// From now on the `n`-th counted call (n >= 1) fails with `code`; the count starts again at zero.
+void arm(std::uint32_t n, std::int32_t code = kInjectedCode);
+/// Stops injecting (the armed call, if not reached, never fails). Calls are still counted.
+void disarm();
+/// Counted calls since the last `arm` or `resetCount`.
+std::uint32_t calls();
+/// Sets the call count to zero without arming.
+void resetCount();
+/// Whether the armed failure was injected since the last `arm`.
+bool injected();
+/// The name of the operation that received the injected failure ("AssignUTF8"), or "" when none did.
+const char* injectedCall();
+
+/// The wrapper objects alive in the process (each holds one reference to the host object it wraps, so a
+/// leaked wrapper also shows in QRXHostLiveObjectCount()).
+std::uint32_t liveObjects();
+
+/// Creates a new reference-host component factory and hands back, with one reference in `*ppFactory`, a
+/// wrapper around it. Everything obtained through the wrapper (definitions, class objects, strings, sinks)
+/// is wrapped as well. Returns the reference host's result; this call itself is never counted.
+std::int32_t createFactory(IQRXComponentFactory** ppFactory);
+
+/// The host object behind a wrapper string, or `string` itself when it is not one of ours. No reference.
+IQRXString* unwrap(IQRXString* string);
+
+/// Arms the failure at call `n` for the lifetime of the guard and disarms it on destruction.
+class Armed {
+public:
+    explicit Armed(std::uint32_t n, std::int32_t code = kInjectedCode) { arm(n, code); }
+    Armed(const Armed&) = delete;
+    Armed& operator=(const Armed&) = delete;
+    ~Armed() { disarm(); }
+};
+
+/// What a sweep accepts from an operation whose call `injectedCall` failed with the injected code: by default
+/// only that code thrown or returned. `ignoredCalls` names the calls whose failure the operation ignores by
+/// design (their failure then ends in success, 0).
+struct Outcome {
+    std::initializer_list<const char*> ignoredCalls = {};
+};
+
+/// Runs `operation` once for each N = 1, 2, 3 ... with the N-th counted call failing, until a run completes
+/// without reaching the failure. The operation runs with the failure armed from its start; it may call
+/// `rearm()` after a setup of its own so that counting starts there, and `disarm()` before a cleanup that
+/// must not fail. It reports its outcome by returning normally (0), by throwing a std::int32_t, or by
+/// throwing a returned code. Each run is checked (GoogleTest expectations): the outcome is the injected code,
+/// or 0 when an ignored call failed; the wrapper and host live-object counts are back where they were.
+/// Returns the number of runs that reached an injected failure and adds the operation to the totals.
+std::uint32_t sweep(const std::string& name, const std::function<void()>& operation,
+                    const Outcome& outcome = {});
+
+/// Restarts the count of the running sweep step: the step's failure comes at the N-th call from here.
+void rearm();
+
+/// The operations swept and the injection points reached so far in this process.
+std::uint32_t sweptOperations();
+std::uint32_t sweptPoints();
+
+} // namespace zavtest::fault
