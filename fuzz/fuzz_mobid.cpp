@@ -1,0 +1,80 @@
+// Fuzzes GetMobIDFromString: any text, given with exactly its own length plus the terminating zero.
+#include "ZAVMedia.h"
+#include "ZAVResult.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+/// The value of `count` digits at `text`, most significant first.
+std::uint32_t number(const char* text, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) {
+        value = value * 16 + static_cast<std::uint32_t>(digitValue(text[i]));
+    }
+    return value;
+}
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A heap copy of exactly size + 1 bytes: AddressSanitizer reports any read past the terminating zero.
+    std::vector<char> text(data, data + size);
+    text.push_back('\0');
+    const std::size_t length = std::strlen(text.data());
+
+    UTIL::aafMobID_t mobID;
+    std::memset(&mobID, 0xA5, sizeof mobID);
+    UTIL::aafMobID_t untouched = mobID;
+    const std::int32_t result = UTIL::GetMobIDFromString(text.data(), &mobID);
+
+    bool wellFormed = length >= 64;
+    for (std::size_t i = 0; wellFormed && i < 64; ++i) {
+        wellFormed = digitValue(text[i]) >= 0;
+    }
+    if (!wellFormed) {
+        check(result == E_INVALIDARG);
+        check(std::memcmp(&mobID, &untouched, sizeof mobID) == 0);
+        return 0;
+    }
+    check(result == S_OK);
+    const char* t = text.data();
+    for (int i = 0; i < 12; ++i) {
+        check(mobID.SMPTELabel[i] == number(t + 2 * i, 2));
+    }
+    check(mobID.length == number(t + 24, 2));
+    check(mobID.instanceHigh == number(t + 26, 2));
+    check(mobID.instanceMid == number(t + 28, 2));
+    check(mobID.instanceLow == number(t + 30, 2));
+    check(mobID.material.Data1 == number(t + 32, 8));
+    check(mobID.material.Data2 == number(t + 40, 4));
+    check(mobID.material.Data3 == number(t + 44, 4));
+    for (int i = 0; i < 8; ++i) {
+        check(mobID.material.Data4[i] == number(t + 48 + 2 * i, 2));
+    }
+    check(UTIL::GetMobIDFromString(nullptr, &mobID) == E_INVALIDARG);
+    check(UTIL::GetMobIDFromString(t, nullptr) == E_INVALIDARG);
+    return 0;
+}
