@@ -36,3 +36,72 @@ extern "C++" QRX_HOST_API std::int32_t QRXCreateComponentFactory(IQRXComponentFa
 
 /// The number of host objects (factories, definitions, class objects, strings, sinks) alive in the process.
 extern "C++" QRX_HOST_API std::uint32_t QRXHostLiveObjectCount();
+
+// ---- String objects ---------------------------------------------------------------------------------------
+//
+// The string class object (GetClassObject of the string class, interface kClassFactoryIID) makes string
+// objects: CreateInstance(itself, null, kStringIID or kUnknownIID, &p) gives a new, empty UTF-8 object with
+// one reference; an outer object gives QRX_E_NOINTERFACE. Every operation of IQRXString behaves as follows.
+//
+// Text and counts. An object holds one text in one encoding (kUnicodeTypeUTF8, UTF16, UTF32, or WCHAR, which
+// is 16-bit UTF-16 on every build and differs from kUnicodeTypeUTF16 only in the type it reports). Raw text
+// arguments are read in the encoding the operation names, at most `count` units, and end at the first zero
+// unit within the count: a count may include the terminating zero or not. A null pointer is accepted with
+// count 0 (the empty text) and gives QRX_E_POINTER otherwise. An encoding argument outside 1 to 4 gives
+// QRX_E_INVALIDARG. GetByteCount, GetCodePointCount and GetNumCharacters all give the same count: on a UTF-8
+// object the bytes with the terminating zero, on a UTF-16, WCHAR or UTF-32 object the units before it.
+//
+// Ill-formed input. Nothing is read past a count, and the text an object holds is always well formed:
+// every ill-formed piece of input is replaced by U+FFFD as it comes in (assignment, appending, single
+// characters, and the other text of a comparison or search):
+//   - UTF-8: one U+FFFD for each maximal ill-formed subsequence, that is a lead byte together with the
+//     continuation bytes that validly follow it, or a single byte that cannot start a sequence. So a
+//     truncated sequence gives one U+FFFD, while overlong forms (C0 AF, E0 80 AF), encoded surrogates
+//     (ED A0 80) and values above 0x10FFFF (F4 90 80 80) give one U+FFFD per byte;
+//   - UTF-16 and WCHAR: one U+FFFD for each unpaired surrogate;
+//   - UTF-32: one U+FFFD for each surrogate value and each value above 0x10FFFF.
+// Well-formed text converts between the encodings and back unchanged.
+//
+// Getters. GetUTF8String, GetUTF16String, GetUTF32String and GetWCHARString give the zero-terminated text in
+// that encoding, owned by the object and valid until its text or encoding next changes.
+//
+// Case. ToUpper and ToLower apply the full Unicode case mappings of the root locale (no language-specific
+// rules): ß becomes SS, a capital sigma at the end of a word becomes ς. The text keeps its encoding.
+//
+// Comparison. The result is -1, 0 or 1. Mode kQRXCompareOrdinal (1) orders by code point, so the same texts
+// order the same in every encoding (U+10000 sorts after U+FFFD also in UTF-16). Mode kQRXCompareIgnoreCase
+// (0) compares the full case foldings of both texts by code point (Straße equals STRASSE). Other modes give
+// QRX_E_INVALIDARG.
+//
+// Search. Positions and starts are code units of the object's encoding. FindString... finds the first match
+// that begins at or after `start` (0 to the length; a larger start finds nothing, a negative one gives
+// QRX_E_INVALIDARG). FindStringReverse... finds the last match that begins at or before `start`; a negative
+// start, or one past the last possible match, searches the whole text. An empty text to find matches at the
+// start (forward) or at the start bounded by the length (backward). Without a match *pPosition is left as
+// it was (callers preset it to -1). Texts to find in another encoding are converted first.
+//
+// Single characters. The index is the code unit position of a character's first unit in the object's
+// encoding; an index outside the text or inside a character gives QRX_E_INVALIDARG. GetCharacterUTF8 and
+// GetCharacterUTF16 write the character's units into `buffer`, whose room in units is *pCount on entry, and
+// set *pCount to the number of units written (a zero unit follows when there is room); too little room (or a
+// null buffer) sets *pCount to the units needed and gives QRX_E_BUFFERTOOSMALL. The setters replace the whole
+// character at the index with exactly one character (SetCharacterUTF8/UTF16: the units of one character
+// within `count`; more than one character, or none, gives QRX_E_INVALIDARG; U+0000 gives QRX_E_INVALIDARG);
+// the text may grow or shrink in units.
+//
+// External buffers. SetExternalBuffer(type, buffer, size) lends the object a buffer of `size` bytes; from
+// then on the object writes its text, in encoding `type` with the terminating zero, into the buffer after
+// every change (the object keeps its own encoding and storage). A change whose text does not fit leaves the
+// text as it was and gives QRX_E_BUFFERTOOSMALL; so does setting a buffer too small for the present text. A
+// null buffer gives QRX_E_POINTER. RemoveExternalBuffer(&p) stops the writing and gives the buffer back in p
+// (null when none was set); the buffer always stays the caller's.
+//
+// Failures. A null out-argument or object argument gives QRX_E_POINTER; memory exhaustion QRX_E_OUTOFMEMORY;
+// a failure of the platform's case mapping QRX_E_FAIL. A failed operation leaves the text as it was.
+
+/// A buffer handed to a string object is too small for what it must hold.
+inline constexpr std::int32_t QRX_E_BUFFERTOOSMALL = static_cast<std::int32_t>(0x8007007Au);
+/// Comparison modes of IQRXString::Compare and its raw-text forms.
+inline constexpr std::int32_t kQRXCompareIgnoreCase = 0; ///< full case folding, then code point order
+inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
+// ---- end of string objects --------------------------------------------------------------------------------

@@ -1,11 +1,958 @@
 // The reference host's string class object and string objects.
+#include "QRXCase.h"
 #include "QRXObject.h"
+#include "QRXUnicode.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 namespace qrx {
+namespace {
+
+using namespace unicode;
+
+constexpr std::size_t kNoRoom = static_cast<std::size_t>(-1);
+/// The longest text an object holds: positions and counts must fit a signed 32-bit value.
+constexpr std::size_t kMaxUnits = 0x7FFFFFFE;
+
+/// The three storage forms; UTF-16 and WCHAR share one.
+enum class Form { utf8, utf16, utf32 };
+
+bool formOf(_qrxUnicodeType type, Form* pForm) {
+    switch (type) {
+    case kUnicodeTypeUTF8:
+        *pForm = Form::utf8;
+        return true;
+    case kUnicodeTypeUTF16:
+    case kUnicodeTypeWCHAR:
+        *pForm = Form::utf16;
+        return true;
+    case kUnicodeTypeUTF32:
+        *pForm = Form::utf32;
+        return true;
+    }
+    return false;
+}
+
+Form formOf(_qrxUnicodeType type) {
+    Form form = Form::utf8;
+    formOf(type, &form);
+    return form;
+}
+
+/// A growable array of code units, always followed by a zero unit; grows without clearing new room.
+template <class Unit>
+class Units {
+public:
+    Units() = default;
+    Units(Units&&) noexcept = default;
+    Units& operator=(Units&&) noexcept = default;
+
+    const Unit* text() const { return _data ? _data.get() : &kZero; }
+    std::size_t size() const { return _size; }
+
+    /// Room for `extra` more units after the present ones (and the zero after them).
+    Unit* grow(std::size_t extra) {
+        if (extra == kNoRoom || extra > kMaxUnits || _size + extra > kMaxUnits) {
+            throw std::bad_alloc();
+        }
+        const std::size_t need = _size + extra + 1;
+        if (need > _capacity) {
+            const std::size_t capacity =
+                std::max(need, _size == 0 ? need : std::min(_capacity * 2, kMaxUnits));
+            std::unique_ptr<Unit[]> data(new Unit[capacity]);
+            if (_size != 0) {
+                std::memcpy(data.get(), _data.get(), _size * sizeof(Unit));
+            }
+            _data = std::move(data);
+            _capacity = capacity;
+        }
+        return _data.get() + _size;
+    }
+    /// Takes `written` units that were written into the room of grow().
+    void commit(std::size_t written) {
+        _size += written;
+        _data[_size] = 0;
+    }
+    void append(const Unit* units, std::size_t count) {
+        Unit* out = grow(count);
+        if (count != 0) {
+            std::memcpy(out, units, count * sizeof(Unit));
+        }
+        commit(count);
+    }
+    void clear() {
+        _size = 0;
+        if (_data) {
+            _data[0] = 0;
+        }
+    }
+
+private:
+    static constexpr Unit kZero = 0;
+    std::unique_ptr<Unit[]> _data;
+    std::size_t _size = 0;
+    std::size_t _capacity = 0;
+};
+
+using Units8 = Units<unsigned char>;
+using Units16 = Units<unsigned short>;
+using Units32 = Units<std::uint32_t>;
+
+// Appends `count` units of one encoding, made well formed, to units of another.
+void appendConverted(Units8& out, const unsigned char* in, std::size_t count) {
+    out.commit(utf8ToUTF8(in, count, out.grow(maxUTF8ForUTF8(count))));
+}
+void appendConverted(Units8& out, const unsigned short* in, std::size_t count) {
+    out.commit(utf16ToUTF8(in, count, out.grow(maxUTF8ForUTF16(count))));
+}
+void appendConverted(Units8& out, const std::uint32_t* in, std::size_t count) {
+    out.commit(utf32ToUTF8(in, count, out.grow(maxUTF8ForUTF32(count))));
+}
+void appendConverted(Units16& out, const unsigned char* in, std::size_t count) {
+    out.commit(utf8ToUTF16(in, count, out.grow(maxUTF16ForUTF8(count))));
+}
+void appendConverted(Units16& out, const unsigned short* in, std::size_t count) {
+    out.commit(utf16ToUTF16(in, count, out.grow(maxUTF16ForUTF16(count))));
+}
+void appendConverted(Units16& out, const std::uint32_t* in, std::size_t count) {
+    out.commit(utf32ToUTF16(in, count, out.grow(maxUTF16ForUTF32(count))));
+}
+void appendConverted(Units32& out, const unsigned char* in, std::size_t count) {
+    out.commit(utf8ToUTF32(in, count, out.grow(maxUTF32ForAny(count))));
+}
+void appendConverted(Units32& out, const unsigned short* in, std::size_t count) {
+    out.commit(utf16ToUTF32(in, count, out.grow(maxUTF32ForAny(count))));
+}
+void appendConverted(Units32& out, const std::uint32_t* in, std::size_t count) {
+    out.commit(utf32ToUTF32(in, count, out.grow(maxUTF32ForAny(count))));
+}
+
+std::uint32_t decodeAt(const unsigned char* text, std::size_t count, std::size_t* pUsed) {
+    return decodeUTF8(text, count, pUsed);
+}
+std::uint32_t decodeAt(const unsigned short* text, std::size_t count, std::size_t* pUsed) {
+    return decodeUTF16(text, count, pUsed);
+}
+std::uint32_t decodeAt(const std::uint32_t* text, std::size_t count, std::size_t* pUsed) {
+    return decodeUTF32(text, count, pUsed);
+}
+
+std::size_t encodeAt(std::uint32_t c, unsigned char* out) {
+    return encodeUTF8(c, out);
+}
+std::size_t encodeAt(std::uint32_t c, unsigned short* out) {
+    return encodeUTF16(c, out);
+}
+std::size_t encodeAt(std::uint32_t c, std::uint32_t* out) {
+    *out = c;
+    return 1;
+}
+
+/// True when `unit` cannot start a character of its encoding.
+bool isTrailUnit(unsigned char unit) {
+    return unit >= 0x80 && unit <= 0xBF;
+}
+bool isTrailUnit(unsigned short unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+bool isTrailUnit(std::uint32_t /*unit*/) {
+    return false;
+}
+
+/// Code point order of well-formed UTF-16 units: surrogates (the supplementary planes) sort after U+FFFF.
+std::uint32_t orderKey(unsigned short unit) {
+    if (unit >= 0xE000) {
+        return unit - 0x800u;
+    }
+    if (unit >= 0xD800) {
+        return unit + 0x2000u;
+    }
+    return unit;
+}
+std::uint32_t orderKey(char16_t unit) {
+    return orderKey(static_cast<unsigned short>(unit));
+}
+std::uint32_t orderKey(unsigned char unit) {
+    return unit;
+}
+std::uint32_t orderKey(std::uint32_t unit) {
+    return unit;
+}
+
+/// Orders two well-formed texts of one encoding by code point: -1, 0 or 1.
+template <class Unit>
+std::int32_t compareByCodePoint(const Unit* a, std::size_t aCount, const Unit* b, std::size_t bCount) {
+    const std::size_t common = std::min(aCount, bCount);
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] != b[i]) {
+            return orderKey(a[i]) < orderKey(b[i]) ? -1 : 1;
+        }
+    }
+    return aCount < bCount ? -1 : (aCount > bCount ? 1 : 0);
+}
+
+/// One text in one encoding: the units of its form are valid, the others are spare storage.
+struct Text {
+    _qrxUnicodeType type = kUnicodeTypeUTF8;
+    Units8 u8;
+    Units16 u16;
+    Units32 u32;
+};
+
+/// The unit type of a Units reference.
+template <class U>
+using UnitOf = std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<U>().text())>>;
+
+/// The units of `text` of the same form as `like`.
+template <class Like>
+auto& unitsLike(Text& text, const Like& /*like*/) {
+    using Unit = UnitOf<const Like&>;
+    if constexpr (std::is_same_v<Unit, unsigned char>) {
+        return text.u8;
+    } else if constexpr (std::is_same_v<Unit, unsigned short>) {
+        return text.u16;
+    } else {
+        return text.u32;
+    }
+}
+
+/// Calls `f` with the units of the text's own form.
+template <class F>
+decltype(auto) withUnits(Text& text, F&& f) {
+    switch (formOf(text.type)) {
+    case Form::utf16:
+        return f(text.u16);
+    case Form::utf32:
+        return f(text.u32);
+    case Form::utf8:
+    default:
+        return f(text.u8);
+    }
+}
+
+/// Appends `count` units of any encoding to the text, in the text's encoding.
+template <class In>
+void appendTo(Text& text, const In* in, std::size_t count) {
+    withUnits(text, [&](auto& units) { appendConverted(units, in, count); });
+}
+
+std::u16string toU16String(const Units16& units) {
+    return std::u16string(units.text(), units.text() + units.size());
+}
+
+/// Wraps an operation so that a failed allocation or platform call becomes a result code.
+template <class F>
+std::int32_t guarded(F&& f) {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return QRX_E_OUTOFMEMORY;
+    } catch (...) {
+        return QRX_E_FAIL;
+    }
+}
+
+/// Checks the data and count of raw text; a null pointer is allowed only with count 0.
+template <class In>
+std::int32_t checkedLength(const In* data, std::uint32_t count, std::size_t* pLength) {
+    if (data == nullptr && count != 0) {
+        return QRX_E_POINTER;
+    }
+    *pLength = textLength(data, count);
+    return 0;
+}
+
+class HostString final : public RefCounted<IQRXString> {
+public:
+    HostString() : RefCounted(kStringIID) {}
+
+    // Assignment.
+    std::int32_t QRX_CALL Assign(_qrxUnicodeType type, IQRXString* source) override {
+        return guarded([&] {
+            Form form;
+            if (!formOf(type, &form)) {
+                return QRX_E_INVALIDARG;
+            }
+            if (source == nullptr) {
+                return QRX_E_POINTER;
+            }
+            Text next;
+            next.type = type;
+            const std::int32_t result = appendString(next, source);
+            return result < 0 ? result : commit(std::move(next));
+        });
+    }
+    std::int32_t QRX_CALL AssignUTF8(_qrxUnicodeType type, const unsigned char* data,
+                                     std::uint32_t count) override {
+        return assignRaw(type, data, count);
+    }
+    std::int32_t QRX_CALL AssignUTF16(_qrxUnicodeType type, const unsigned short* data,
+                                      std::uint32_t count) override {
+        return assignRaw(type, data, count);
+    }
+    std::int32_t QRX_CALL AssignUTF32(_qrxUnicodeType type, const std::uint32_t* data,
+                                      std::uint32_t count) override {
+        return assignRaw(type, data, count);
+    }
+    std::int32_t QRX_CALL AssignWCHAR(_qrxUnicodeType type, const unsigned short* data,
+                                      std::uint32_t count) override {
+        return assignRaw(type, data, count);
+    }
+
+    // Conversion and case.
+    std::int32_t QRX_CALL ConvertTo(_qrxUnicodeType type) override {
+        return guarded([&] {
+            Form form;
+            if (!formOf(type, &form)) {
+                return QRX_E_INVALIDARG;
+            }
+            Text next;
+            next.type = type;
+            copyInto(next);
+            return commit(std::move(next));
+        });
+    }
+    std::int32_t QRX_CALL ToLower() override {
+        return guarded([&] { return replaceFromUTF16(casemap::toLower(toU16String(view16()))); });
+    }
+    std::int32_t QRX_CALL ToUpper() override {
+        return guarded([&] { return replaceFromUTF16(casemap::toUpper(toU16String(view16()))); });
+    }
+
+    std::int32_t QRX_CALL Duplicate(_qrxUnicodeType type, IQRXString** ppCopy) override {
+        if (ppCopy == nullptr) {
+            return QRX_E_POINTER;
+        }
+        *ppCopy = nullptr;
+        return guarded([&] {
+            Form form;
+            if (!formOf(type, &form)) {
+                return QRX_E_INVALIDARG;
+            }
+            Text next;
+            next.type = type;
+            copyInto(next);
+            auto* copy = new HostString();
+            const std::int32_t result = copy->commit(std::move(next));
+            if (result < 0) {
+                copy->Release();
+                return result;
+            }
+            *ppCopy = copy;
+            return 0;
+        });
+    }
+
+    // Appending.
+    std::int32_t QRX_CALL Append(IQRXString* source) override {
+        if (source == nullptr) {
+            return QRX_E_POINTER;
+        }
+        return guarded([&] {
+            Text next = copyOfText();
+            const std::int32_t result = appendString(next, source);
+            return result < 0 ? result : commit(std::move(next));
+        });
+    }
+    std::int32_t QRX_CALL AppendUTF8(const unsigned char* data, std::uint32_t count) override {
+        return appendRaw(data, count);
+    }
+    std::int32_t QRX_CALL AppendUTF16(const unsigned short* data, std::uint32_t count) override {
+        return appendRaw(data, count);
+    }
+    std::int32_t QRX_CALL AppendUTF32(const std::uint32_t* data, std::uint32_t count) override {
+        return appendRaw(data, count);
+    }
+    std::int32_t QRX_CALL Reserved5() override { return QRX_E_NOTIMPL; }
+
+    // Text.
+    std::int32_t QRX_CALL GetUTF8String(const unsigned char** ppText) override {
+        if (ppText == nullptr) {
+            return QRX_E_POINTER;
+        }
+        *ppText = nullptr;
+        return guarded([&] {
+            *ppText = view8().text();
+            return 0;
+        });
+    }
+    std::int32_t QRX_CALL GetUTF16String(const unsigned short** ppText) override {
+        if (ppText == nullptr) {
+            return QRX_E_POINTER;
+        }
+        *ppText = nullptr;
+        return guarded([&] {
+            *ppText = view16().text();
+            return 0;
+        });
+    }
+    std::int32_t QRX_CALL GetUTF32String(const std::uint32_t** ppText) override {
+        if (ppText == nullptr) {
+            return QRX_E_POINTER;
+        }
+        *ppText = nullptr;
+        return guarded([&] {
+            *ppText = view32().text();
+            return 0;
+        });
+    }
+    std::int32_t QRX_CALL GetWCHARString(const unsigned short** ppText) override {
+        return GetUTF16String(ppText);
+    }
+
+    // Counts: on UTF-8 the bytes with the terminating zero; on UTF-16, WCHAR and UTF-32 the units before it.
+    std::uint32_t QRX_CALL GetByteCount() override { return heldCount(); }
+    std::uint32_t QRX_CALL GetCodePointCount() override { return heldCount(); }
+    std::uint32_t QRX_CALL GetNumCharacters() override { return heldCount(); }
+
+    // Comparison.
+    std::int32_t QRX_CALL Compare(IQRXString* other, std::int32_t* pResult, std::int32_t mode) override {
+        if (pResult == nullptr || other == nullptr) {
+            return QRX_E_POINTER;
+        }
+        return guarded([&] {
+            Text theirs;
+            theirs.type = _text.type;
+            const std::int32_t result = appendString(theirs, other);
+            return result < 0 ? result : compareWith(theirs, pResult, mode);
+        });
+    }
+    std::int32_t QRX_CALL CompareUTF8(const unsigned char* data, std::uint32_t count, std::int32_t* pResult,
+                                      std::int32_t mode) override {
+        return compareRaw(data, count, pResult, mode);
+    }
+    std::int32_t QRX_CALL CompareUTF16(const unsigned short* data, std::uint32_t count, std::int32_t* pResult,
+                                       std::int32_t mode) override {
+        return compareRaw(data, count, pResult, mode);
+    }
+    std::int32_t QRX_CALL CompareUTF32(const std::uint32_t* data, std::uint32_t count, std::int32_t* pResult,
+                                       std::int32_t mode) override {
+        return compareRaw(data, count, pResult, mode);
+    }
+    std::int32_t QRX_CALL Reserved8() override { return QRX_E_NOTIMPL; }
+
+    // Search.
+    std::int32_t QRX_CALL FindString(IQRXString* what, std::int32_t start, std::int32_t* pPosition) override {
+        return findObject(what, start, pPosition, false);
+    }
+    std::int32_t QRX_CALL FindStringUTF8(const unsigned char* data, std::uint32_t count, std::int32_t start,
+                                         std::int32_t* pPosition) override {
+        return findRaw(data, count, start, pPosition, false);
+    }
+    std::int32_t QRX_CALL FindStringUTF16(const unsigned short* data, std::uint32_t count, std::int32_t start,
+                                          std::int32_t* pPosition) override {
+        return findRaw(data, count, start, pPosition, false);
+    }
+    std::int32_t QRX_CALL FindStringUTF32(const std::uint32_t* data, std::uint32_t count, std::int32_t start,
+                                          std::int32_t* pPosition) override {
+        return findRaw(data, count, start, pPosition, false);
+    }
+    std::int32_t QRX_CALL Reserved9() override { return QRX_E_NOTIMPL; }
+
+    std::int32_t QRX_CALL FindStringReverse(IQRXString* what, std::int32_t start,
+                                            std::int32_t* pPosition) override {
+        return findObject(what, start, pPosition, true);
+    }
+    std::int32_t QRX_CALL FindStringReverseUTF8(const unsigned char* data, std::uint32_t count,
+                                                std::int32_t start, std::int32_t* pPosition) override {
+        return findRaw(data, count, start, pPosition, true);
+    }
+    std::int32_t QRX_CALL FindStringReverseUTF16(const unsigned short* data, std::uint32_t count,
+                                                 std::int32_t start, std::int32_t* pPosition) override {
+        return findRaw(data, count, start, pPosition, true);
+    }
+    std::int32_t QRX_CALL FindStringReverseUTF32(const std::uint32_t* data, std::uint32_t count,
+                                                 std::int32_t start, std::int32_t* pPosition) override {
+        return findRaw(data, count, start, pPosition, true);
+    }
+    std::int32_t QRX_CALL Reserved10() override { return QRX_E_NOTIMPL; }
+
+    // Single characters.
+    std::int32_t QRX_CALL GetCharacterUTF8(std::int32_t index, unsigned char* buffer,
+                                           std::uint32_t* pCount) override {
+        return getCharacter(index, buffer, pCount);
+    }
+    std::int32_t QRX_CALL SetCharacterUTF8(std::int32_t index, unsigned char* buffer,
+                                           std::uint32_t count) override {
+        return setCharacterRaw(index, buffer, count);
+    }
+    std::int32_t QRX_CALL GetCharacterUTF16(std::int32_t index, unsigned short* buffer,
+                                            std::uint32_t* pCount) override {
+        return getCharacter(index, buffer, pCount);
+    }
+    std::int32_t QRX_CALL SetCharacterUTF16(std::int32_t index, unsigned short* buffer,
+                                            std::uint32_t count) override {
+        return setCharacterRaw(index, buffer, count);
+    }
+    std::int32_t QRX_CALL GetCharacterUTF32(std::int32_t index, std::uint32_t* pCharacter) override {
+        if (pCharacter == nullptr) {
+            return QRX_E_POINTER;
+        }
+        std::uint32_t c = 0;
+        std::size_t offset = 0;
+        std::size_t used = 0;
+        const std::int32_t result = characterAt(index, &c, &offset, &used);
+        if (result == 0) {
+            *pCharacter = c;
+        }
+        return result;
+    }
+    std::int32_t QRX_CALL SetCharacterUTF32(std::int32_t index, std::uint32_t character) override {
+        if (character == 0) {
+            return QRX_E_INVALIDARG;
+        }
+        return setCharacter(index, isScalarValue(character) ? character : kReplacementCharacter);
+    }
+    std::int32_t QRX_CALL Reserved11() override { return QRX_E_NOTIMPL; }
+
+    // External buffers.
+    std::int32_t QRX_CALL SetExternalBuffer(_qrxUnicodeType type, unsigned char* buffer,
+                                            std::uint32_t size) override {
+        Form form;
+        if (!formOf(type, &form)) {
+            return QRX_E_INVALIDARG;
+        }
+        if (buffer == nullptr) {
+            return QRX_E_POINTER;
+        }
+        if (size < unitSize(form)) {
+            return QRX_E_BUFFERTOOSMALL;
+        }
+        return guarded([&] {
+            const std::int32_t result = writeMirror(_text, type, buffer, size);
+            if (result == 0) {
+                _external = buffer;
+                _externalSize = size;
+                _externalType = type;
+            }
+            return result;
+        });
+    }
+    std::int32_t QRX_CALL RemoveExternalBuffer(unsigned char** ppBuffer) override {
+        if (ppBuffer == nullptr) {
+            return QRX_E_POINTER;
+        }
+        *ppBuffer = _external;
+        _external = nullptr;
+        _externalSize = 0;
+        return 0;
+    }
+
+    _qrxUnicodeType QRX_CALL GetUnicodeType() override { return _text.type; }
+    std::int32_t QRX_CALL IsEmpty() override { return heldSize() == 0 ? 1 : 0; }
+    std::int32_t QRX_CALL Clear() override {
+        return guarded([&] {
+            Text next;
+            next.type = _text.type;
+            return commit(std::move(next));
+        });
+    }
+
+private:
+    static std::size_t unitSize(Form form) { return form == Form::utf8 ? 1 : (form == Form::utf16 ? 2 : 4); }
+
+    std::size_t heldSize() {
+        return withUnits(_text, [](const auto& units) { return units.size(); });
+    }
+
+    std::uint32_t heldCount() {
+        const std::size_t size = heldSize();
+        return static_cast<std::uint32_t>(formOf(_text.type) == Form::utf8 ? size + 1 : size);
+    }
+
+    // The text in each form: the held units, or a conversion kept until the text changes.
+    const Units8& view8() {
+        if (formOf(_text.type) != Form::utf8 && !_cached8) {
+            _text.u8.clear();
+            withUnits(_text,
+                      [&](const auto& units) { appendConverted(_text.u8, units.text(), units.size()); });
+            _cached8 = true;
+        }
+        return _text.u8;
+    }
+    const Units16& view16() {
+        if (formOf(_text.type) != Form::utf16 && !_cached16) {
+            _text.u16.clear();
+            withUnits(_text,
+                      [&](const auto& units) { appendConverted(_text.u16, units.text(), units.size()); });
+            _cached16 = true;
+        }
+        return _text.u16;
+    }
+    const Units32& view32() {
+        if (formOf(_text.type) != Form::utf32 && !_cached32) {
+            _text.u32.clear();
+            withUnits(_text,
+                      [&](const auto& units) { appendConverted(_text.u32, units.text(), units.size()); });
+            _cached32 = true;
+        }
+        return _text.u32;
+    }
+
+    /// Appends this object's text to `next`, in `next`'s encoding.
+    void copyInto(Text& next) {
+        withUnits(_text, [&](const auto& units) { appendTo(next, units.text(), units.size()); });
+    }
+
+    Text copyOfText() {
+        Text next;
+        next.type = _text.type;
+        copyInto(next);
+        return next;
+    }
+
+    /// Appends the text of another string object (possibly this one) to `next`, read in `next`'s form.
+    static std::int32_t appendString(Text& next, IQRXString* source) {
+        std::int32_t result = 0;
+        switch (formOf(next.type)) {
+        case Form::utf8: {
+            const unsigned char* text = nullptr;
+            result = source->GetUTF8String(&text);
+            if (result >= 0 && text != nullptr) {
+                appendTo(next, text, textLength(text, kNoRoom));
+            }
+            break;
+        }
+        case Form::utf16: {
+            const unsigned short* text = nullptr;
+            result = source->GetUTF16String(&text);
+            if (result >= 0 && text != nullptr) {
+                appendTo(next, text, textLength(text, kNoRoom));
+            }
+            break;
+        }
+        case Form::utf32: {
+            const std::uint32_t* text = nullptr;
+            result = source->GetUTF32String(&text);
+            if (result >= 0 && text != nullptr) {
+                appendTo(next, text, textLength(text, kNoRoom));
+            }
+            break;
+        }
+        }
+        return result < 0 ? result : 0;
+    }
+
+    /// Makes `next` the object's text, after writing it into the external buffer when there is one. A text
+    /// that does not fit that buffer is refused and the object keeps its text.
+    std::int32_t commit(Text&& next) {
+        if (_external != nullptr) {
+            const std::int32_t result = writeMirror(next, _externalType, _external, _externalSize);
+            if (result < 0) {
+                return result;
+            }
+        }
+        _text = std::move(next);
+        _cached8 = _cached16 = _cached32 = false;
+        return 0;
+    }
+
+    /// Writes `text` in encoding `type` with its terminating zero into `buffer` of `size` bytes.
+    static std::int32_t writeMirror(Text& text, _qrxUnicodeType type, unsigned char* buffer,
+                                    std::uint32_t size) {
+        Text mirror;
+        mirror.type = type;
+        const Text* source = &text;
+        if (formOf(type) != formOf(text.type)) {
+            withUnits(text, [&](const auto& units) { appendTo(mirror, units.text(), units.size()); });
+            source = &mirror;
+        }
+        return withUnits(const_cast<Text&>(*source), [&](const auto& units) {
+            const std::size_t bytes = (units.size() + 1) * sizeof(*units.text());
+            if (bytes > size) {
+                return QRX_E_BUFFERTOOSMALL;
+            }
+            std::memcpy(buffer, units.text(), bytes);
+            return 0;
+        });
+    }
+
+    std::int32_t replaceFromUTF16(const std::u16string& text) {
+        Units16 units;
+        unsigned short* out = units.grow(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            out[i] = text[i];
+        }
+        units.commit(text.size());
+        Text next;
+        next.type = _text.type;
+        appendTo(next, units.text(), units.size());
+        return commit(std::move(next));
+    }
+
+    template <class In>
+    std::int32_t assignRaw(_qrxUnicodeType type, const In* data, std::uint32_t count) {
+        Form form;
+        if (!formOf(type, &form)) {
+            return QRX_E_INVALIDARG;
+        }
+        std::size_t length = 0;
+        const std::int32_t checked = checkedLength(data, count, &length);
+        if (checked < 0) {
+            return checked;
+        }
+        return guarded([&] {
+            Text next;
+            next.type = type;
+            appendTo(next, data, length);
+            return commit(std::move(next));
+        });
+    }
+
+    template <class In>
+    std::int32_t appendRaw(const In* data, std::uint32_t count) {
+        std::size_t length = 0;
+        const std::int32_t checked = checkedLength(data, count, &length);
+        if (checked < 0) {
+            return checked;
+        }
+        return guarded([&] {
+            Text next = copyOfText();
+            appendTo(next, data, length);
+            return commit(std::move(next));
+        });
+    }
+
+    /// Compares this text with `theirs`, which holds the other text in this object's form.
+    std::int32_t compareWith(Text& theirs, std::int32_t* pResult, std::int32_t mode) {
+        if (mode == kQRXCompareOrdinal) {
+            *pResult = withUnits(_text, [&](const auto& mine) {
+                const auto* other = &unitsLike(theirs, mine);
+                return compareByCodePoint(mine.text(), mine.size(), other->text(), other->size());
+            });
+            return 0;
+        }
+        if (mode == kQRXCompareIgnoreCase) {
+            Text theirs16;
+            theirs16.type = kUnicodeTypeUTF16;
+            withUnits(theirs, [&](const auto& units) { appendTo(theirs16, units.text(), units.size()); });
+            const std::u16string a = casemap::foldCase(toU16String(view16()));
+            const std::u16string b = casemap::foldCase(toU16String(theirs16.u16));
+            *pResult = compareByCodePoint(a.data(), a.size(), b.data(), b.size());
+            return 0;
+        }
+        return QRX_E_INVALIDARG;
+    }
+
+    template <class In>
+    std::int32_t compareRaw(const In* data, std::uint32_t count, std::int32_t* pResult, std::int32_t mode) {
+        if (pResult == nullptr) {
+            return QRX_E_POINTER;
+        }
+        std::size_t length = 0;
+        const std::int32_t checked = checkedLength(data, count, &length);
+        if (checked < 0) {
+            return checked;
+        }
+        return guarded([&] {
+            Text theirs;
+            theirs.type = _text.type;
+            appendTo(theirs, data, length);
+            return compareWith(theirs, pResult, mode);
+        });
+    }
+
+    /// Searches this text for `what` (in this object's form) from code unit `start`.
+    std::int32_t findIn(Text& what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
+        if (!reverse && start < 0) {
+            return QRX_E_INVALIDARG;
+        }
+        return withUnits(_text, [&](const auto& mine) {
+            using Unit = UnitOf<decltype(mine)>;
+            const auto* needle = &unitsLike(what, mine);
+            const Unit* hay = mine.text();
+            const std::size_t size = mine.size();
+            const std::size_t length = needle->size();
+            if (length > size) {
+                return 0;
+            }
+            if (!reverse) {
+                const std::size_t from = static_cast<std::size_t>(start);
+                if (from > size) {
+                    return 0;
+                }
+                const Unit* found =
+                    std::search(hay + from, hay + size, needle->text(), needle->text() + length);
+                if (found != hay + size || length == 0) {
+                    *pPosition = static_cast<std::int32_t>(found - hay);
+                }
+                return 0;
+            }
+            std::size_t at = size - length;
+            if (start >= 0 && static_cast<std::size_t>(start) < at) {
+                at = static_cast<std::size_t>(start);
+            }
+            for (;;) {
+                if (std::equal(needle->text(), needle->text() + length, hay + at)) {
+                    *pPosition = static_cast<std::int32_t>(at);
+                    return 0;
+                }
+                if (at == 0) {
+                    return 0;
+                }
+                --at;
+            }
+        });
+    }
+
+    std::int32_t findObject(IQRXString* what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
+        if (pPosition == nullptr || what == nullptr) {
+            return QRX_E_POINTER;
+        }
+        return guarded([&] {
+            Text needle;
+            needle.type = _text.type;
+            const std::int32_t result = appendString(needle, what);
+            return result < 0 ? result : findIn(needle, start, pPosition, reverse);
+        });
+    }
+
+    template <class In>
+    std::int32_t findRaw(const In* data, std::uint32_t count, std::int32_t start, std::int32_t* pPosition,
+                         bool reverse) {
+        if (pPosition == nullptr) {
+            return QRX_E_POINTER;
+        }
+        std::size_t length = 0;
+        const std::int32_t checked = checkedLength(data, count, &length);
+        if (checked < 0) {
+            return checked;
+        }
+        return guarded([&] {
+            Text needle;
+            needle.type = _text.type;
+            appendTo(needle, data, length);
+            return findIn(needle, start, pPosition, reverse);
+        });
+    }
+
+    /// The character whose first code unit (of the held encoding) is at `index`.
+    std::int32_t characterAt(std::int32_t index, std::uint32_t* pCharacter, std::size_t* pOffset,
+                             std::size_t* pUsed) {
+        return withUnits(_text, [&](const auto& units) {
+            if (index < 0 || static_cast<std::size_t>(index) >= units.size()) {
+                return QRX_E_INVALIDARG;
+            }
+            const std::size_t at = static_cast<std::size_t>(index);
+            if (isTrailUnit(units.text()[at])) {
+                return QRX_E_INVALIDARG;
+            }
+            *pCharacter = decodeAt(units.text() + at, units.size() - at, pUsed);
+            *pOffset = at;
+            return 0;
+        });
+    }
+
+    template <class Unit>
+    std::int32_t getCharacter(std::int32_t index, Unit* buffer, std::uint32_t* pCount) {
+        if (pCount == nullptr) {
+            return QRX_E_POINTER;
+        }
+        std::uint32_t c = 0;
+        std::size_t offset = 0;
+        std::size_t used = 0;
+        const std::int32_t result = characterAt(index, &c, &offset, &used);
+        if (result < 0) {
+            return result;
+        }
+        Unit units[4];
+        const std::size_t length = encodeAt(c, units);
+        if (buffer == nullptr || *pCount < length) {
+            *pCount = static_cast<std::uint32_t>(length);
+            return QRX_E_BUFFERTOOSMALL;
+        }
+        std::copy(units, units + length, buffer);
+        if (*pCount > length) {
+            buffer[length] = 0;
+        }
+        *pCount = static_cast<std::uint32_t>(length);
+        return 0;
+    }
+
+    template <class In>
+    std::int32_t setCharacterRaw(std::int32_t index, const In* buffer, std::uint32_t count) {
+        if (buffer == nullptr) {
+            return QRX_E_POINTER;
+        }
+        const std::size_t length = textLength(buffer, count);
+        if (length == 0) {
+            return QRX_E_INVALIDARG;
+        }
+        std::size_t used = 0;
+        const std::uint32_t c = decodeAt(buffer, length, &used);
+        if (used != length) {
+            return QRX_E_INVALIDARG;
+        }
+        return setCharacter(index, c);
+    }
+
+    /// Replaces the character at `index` by the scalar value `c`.
+    std::int32_t setCharacter(std::int32_t index, std::uint32_t c) {
+        std::uint32_t old = 0;
+        std::size_t offset = 0;
+        std::size_t used = 0;
+        const std::int32_t result = characterAt(index, &old, &offset, &used);
+        if (result < 0) {
+            return result;
+        }
+        return guarded([&] {
+            Text next;
+            next.type = _text.type;
+            withUnits(_text, [&](const auto& units) {
+                auto* target = &unitsLike(next, units);
+                UnitOf<decltype(units)> encoded[4];
+                const std::size_t length = encodeAt(c, encoded);
+                target->append(units.text(), offset);
+                target->append(encoded, length);
+                target->append(units.text() + offset + used, units.size() - offset - used);
+            });
+            return commit(std::move(next));
+        });
+    }
+
+    Text _text;
+    bool _cached8 = false;
+    bool _cached16 = false;
+    bool _cached32 = false;
+    unsigned char* _external = nullptr;
+    std::uint32_t _externalSize = 0;
+    _qrxUnicodeType _externalType = kUnicodeTypeUTF8;
+};
+
+class StringClassObject final : public RefCounted<IQRXClassFactory> {
+public:
+    StringClassObject() : RefCounted(kClassFactoryIID) {}
+
+    std::int32_t QRX_CALL CreateInstance(IQRXUnknown* /*pFactory*/, IQRXUnknown* pOuter, const QRXID& iid,
+                                         void** ppObject) override {
+        if (ppObject == nullptr) {
+            return QRX_E_POINTER;
+        }
+        *ppObject = nullptr;
+        if (pOuter != nullptr || (iid != kStringIID && iid != kUnknownIID)) {
+            return QRX_E_NOINTERFACE;
+        }
+        auto* string = new (std::nothrow) HostString();
+        if (string == nullptr) {
+            return QRX_E_OUTOFMEMORY;
+        }
+        *ppObject = static_cast<IQRXString*>(string);
+        return 0;
+    }
+};
+
+} // namespace
 
 std::int32_t createStringClassObject(IQRXClassFactory** ppClassObject) {
-    *ppClassObject = nullptr;
-    return QRX_E_CLASSNOTREG;
+    *ppClassObject = new (std::nothrow) StringClassObject();
+    return *ppClassObject != nullptr ? 0 : QRX_E_OUTOFMEMORY;
 }
 
 } // namespace qrx

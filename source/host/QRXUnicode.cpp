@@ -1,0 +1,459 @@
+// Transcoding between UTF-8, UTF-16 and UTF-32, with ASCII fast paths and U+FFFD for ill-formed input.
+#include "QRXUnicode.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+// The ASCII fast paths test 16 bytes at a time with SSE2 where the target has it (every x86-64 build, and the
+// 32-bit Windows target, whose compiler does not enable it by default); elsewhere 8 bytes in a word.
+#if defined(__SSE2__) || defined(_M_X64)
+#define QRX_UNICODE_SSE2 1
+#include <emmintrin.h>
+#elif defined(__GNUC__) && defined(__i386__)
+#define QRX_UNICODE_SSE2 1
+#pragma GCC push_options
+#pragma GCC target("sse2")
+#include <emmintrin.h>
+#pragma GCC pop_options
+#define QRX_UNICODE_SSE2_TARGET __attribute__((target("sse2")))
+#endif
+#ifndef QRX_UNICODE_SSE2_TARGET
+#define QRX_UNICODE_SSE2_TARGET
+#endif
+
+namespace qrx::unicode {
+namespace {
+
+constexpr std::size_t kNoRoom = static_cast<std::size_t>(-1);
+
+std::size_t scaled(std::size_t count, std::size_t factor) {
+    return count > kNoRoom / factor ? kNoRoom : count * factor;
+}
+
+unsigned lowestSetBit(unsigned mask) {
+#if defined(__GNUC__)
+    return static_cast<unsigned>(__builtin_ctz(mask));
+#else
+    unsigned bit = 0;
+    while ((mask & 1u) == 0) {
+        mask >>= 1;
+        ++bit;
+    }
+    return bit;
+#endif
+}
+
+/// Copies the ASCII run at the start of `in` (up to `count` bytes) widened into `out`; returns its length.
+template <class U16>
+QRX_UNICODE_SSE2_TARGET std::size_t widenASCII(const unsigned char* in, std::size_t count, U16* out) {
+    std::size_t i = 0;
+#if defined(QRX_UNICODE_SSE2)
+    const __m128i zero = _mm_setzero_si128();
+    while (count - i >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (high != 0) {
+            const unsigned run = lowestSetBit(high);
+            for (unsigned k = 0; k < run; ++k) {
+                out[i + k] = static_cast<U16>(in[i + k]);
+            }
+            return i + run;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        i += 16;
+    }
+#else
+    while (count - i >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+        for (unsigned k = 0; k < 8; ++k) {
+            out[i + k] = static_cast<U16>(in[i + k]);
+        }
+        i += 8;
+    }
+#endif
+    while (i < count && in[i] < 0x80) {
+        out[i] = static_cast<U16>(in[i]);
+        ++i;
+    }
+    return i;
+}
+
+/// Copies the ASCII run at the start of `in` (up to `count` units) narrowed into `out`; returns its length.
+template <class U16>
+QRX_UNICODE_SSE2_TARGET std::size_t narrowASCII(const U16* in, std::size_t count, unsigned char* out) {
+    std::size_t i = 0;
+#if defined(QRX_UNICODE_SSE2)
+    while (count - i >= 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        // Saturating packing keeps the top bit of every byte from a unit of 0x80 or more.
+        const __m128i bytes = _mm_packus_epi16(low, high);
+        if (_mm_movemask_epi8(bytes) != 0) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+        i += 16;
+    }
+#endif
+    while (i < count && in[i] < 0x80) {
+        out[i] = static_cast<unsigned char>(in[i]);
+        ++i;
+    }
+    return i;
+}
+
+template <class U16>
+std::uint32_t decode16(const U16* text, std::size_t count, std::size_t* pUsed) {
+    const std::uint32_t unit = text[0];
+    *pUsed = 1;
+    if (unit < 0xD800 || unit > 0xDFFF) {
+        return unit;
+    }
+    if (unit <= 0xDBFF && count >= 2 && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+        *pUsed = 2;
+        return 0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint32_t>(text[1]) - 0xDC00);
+    }
+    return kReplacementCharacter;
+}
+
+template <class U16>
+std::size_t encode16(std::uint32_t c, U16* out) {
+    if (c < 0x10000) {
+        out[0] = static_cast<U16>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    out[0] = static_cast<U16>(0xD800 + (c >> 10));
+    out[1] = static_cast<U16>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
+template <class U16>
+std::size_t convert8To16(const unsigned char* in, std::size_t count, U16* out) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < count) {
+        const std::size_t run = widenASCII(in + i, count - i, out + o);
+        i += run;
+        o += run;
+        if (i == count) {
+            break;
+        }
+        std::size_t used = 0;
+        o += encode16(decodeUTF8(in + i, count - i, &used), out + o);
+        i += used;
+    }
+    return o;
+}
+
+template <class U16>
+std::size_t convert16To8(const U16* in, std::size_t count, unsigned char* out) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < count) {
+        const std::size_t run = narrowASCII(in + i, count - i, out + o);
+        i += run;
+        o += run;
+        if (i == count) {
+            break;
+        }
+        std::size_t used = 0;
+        o += encodeUTF8(decode16(in + i, count - i, &used), out + o);
+        i += used;
+    }
+    return o;
+}
+
+template <class U16>
+std::size_t convert32To16(const std::uint32_t* in, std::size_t count, U16* out) {
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        o += encode16(isScalarValue(in[i]) ? in[i] : kReplacementCharacter, out + o);
+    }
+    return o;
+}
+
+} // namespace
+
+std::size_t textLength(const unsigned char* text, std::size_t count) {
+    if (text == nullptr || count == 0) {
+        return 0;
+    }
+    const void* zero = std::memchr(text, 0, count);
+    return zero == nullptr ? count : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - text);
+}
+
+std::size_t textLength(const unsigned short* text, std::size_t count) {
+    if (text == nullptr) {
+        return 0;
+    }
+    std::size_t n = 0;
+    while (n < count && text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+std::size_t textLength(const std::uint32_t* text, std::size_t count) {
+    if (text == nullptr) {
+        return 0;
+    }
+    std::size_t n = 0;
+    while (n < count && text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+std::uint32_t decodeUTF8(const unsigned char* text, std::size_t count, std::size_t* pUsed) {
+    const std::uint32_t lead = text[0];
+    *pUsed = 1;
+    if (lead < 0x80) {
+        return lead;
+    }
+    // The ranges of the second byte that keep a sequence shortest-form and within the scalar values
+    // (Unicode's table of well-formed byte sequences); the later bytes are always 0x80 to 0xBF.
+    std::size_t trail = 0;
+    std::uint32_t c = 0;
+    std::uint32_t low = 0x80;
+    std::uint32_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trail = 1;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trail = 2;
+        c = lead & 0x0F;
+        if (lead == 0xE0) {
+            low = 0xA0;
+        } else if (lead == 0xED) {
+            high = 0x9F;
+        }
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trail = 3;
+        c = lead & 0x07;
+        if (lead == 0xF0) {
+            low = 0x90;
+        } else if (lead == 0xF4) {
+            high = 0x8F;
+        }
+    } else {
+        return kReplacementCharacter;
+    }
+    for (std::size_t i = 1; i <= trail; ++i) {
+        if (i >= count || text[i] < low || text[i] > high) {
+            *pUsed = i;
+            return kReplacementCharacter;
+        }
+        c = (c << 6) | (text[i] & 0x3Fu);
+        low = 0x80;
+        high = 0xBF;
+    }
+    *pUsed = trail + 1;
+    return c;
+}
+
+std::uint32_t decodeUTF16(const unsigned short* text, std::size_t count, std::size_t* pUsed) {
+    return decode16(text, count, pUsed);
+}
+
+std::uint32_t decodeUTF32(const std::uint32_t* text, std::size_t /*count*/, std::size_t* pUsed) {
+    *pUsed = 1;
+    return isScalarValue(text[0]) ? text[0] : kReplacementCharacter;
+}
+
+std::size_t encodeUTF8(std::uint32_t c, unsigned char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+    out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+std::size_t encodeUTF16(std::uint32_t c, unsigned short* out) {
+    return encode16(c, out);
+}
+
+// A stray byte becomes three bytes of U+FFFD; a UTF-16 unit at most three bytes (a pair four); a UTF-32 unit
+// at most four; a UTF-32 unit at most two UTF-16 units.
+std::size_t maxUTF8ForUTF8(std::size_t count) {
+    return scaled(count, 3);
+}
+std::size_t maxUTF8ForUTF16(std::size_t count) {
+    return scaled(count, 3);
+}
+std::size_t maxUTF8ForUTF32(std::size_t count) {
+    return scaled(count, 4);
+}
+std::size_t maxUTF16ForUTF32(std::size_t count) {
+    return scaled(count, 2);
+}
+
+std::size_t utf8ToUTF8(const unsigned char* in, std::size_t count, unsigned char* out) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < count) {
+        std::size_t run = 0;
+        while (run < count - i && in[i + run] < 0x80) {
+            ++run;
+        }
+        std::memcpy(out + o, in + i, run);
+        i += run;
+        o += run;
+        if (i == count) {
+            break;
+        }
+        std::size_t used = 0;
+        const std::uint32_t c = decodeUTF8(in + i, count - i, &used);
+        if (c != kReplacementCharacter) {
+            std::memcpy(out + o, in + i, used);
+            o += used;
+        } else {
+            o += encodeUTF8(c, out + o);
+        }
+        i += used;
+    }
+    return o;
+}
+
+std::size_t utf8ToUTF16(const unsigned char* in, std::size_t count, unsigned short* out) {
+    return convert8To16(in, count, out);
+}
+
+std::size_t utf8ToUTF32(const unsigned char* in, std::size_t count, std::uint32_t* out) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < count) {
+        if (in[i] < 0x80) {
+            out[o++] = in[i++];
+            continue;
+        }
+        std::size_t used = 0;
+        out[o++] = decodeUTF8(in + i, count - i, &used);
+        i += used;
+    }
+    return o;
+}
+
+std::size_t utf16ToUTF8(const unsigned short* in, std::size_t count, unsigned char* out) {
+    return convert16To8(in, count, out);
+}
+
+std::size_t utf16ToUTF16(const unsigned short* in, std::size_t count, unsigned short* out) {
+    std::size_t i = 0;
+    while (i < count) {
+        std::size_t used = 0;
+        const std::uint32_t c = decode16(in + i, count - i, &used);
+        if (used == 2) {
+            out[i] = in[i];
+            out[i + 1] = in[i + 1];
+        } else {
+            out[i] = static_cast<unsigned short>(c);
+        }
+        i += used;
+    }
+    return count;
+}
+
+std::size_t utf16ToUTF32(const unsigned short* in, std::size_t count, std::uint32_t* out) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < count) {
+        std::size_t used = 0;
+        out[o++] = decode16(in + i, count - i, &used);
+        i += used;
+    }
+    return o;
+}
+
+std::size_t utf32ToUTF8(const std::uint32_t* in, std::size_t count, unsigned char* out) {
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        o += encodeUTF8(isScalarValue(in[i]) ? in[i] : kReplacementCharacter, out + o);
+    }
+    return o;
+}
+
+std::size_t utf32ToUTF16(const std::uint32_t* in, std::size_t count, unsigned short* out) {
+    return convert32To16(in, count, out);
+}
+
+std::size_t utf32ToUTF32(const std::uint32_t* in, std::size_t count, std::uint32_t* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = isScalarValue(in[i]) ? in[i] : kReplacementCharacter;
+    }
+    return count;
+}
+
+std::string toUTF8(const unsigned char* text, std::size_t count) {
+    const std::size_t length = textLength(text, count);
+    const std::size_t room = maxUTF8ForUTF8(length);
+    if (room == kNoRoom) {
+        throw std::bad_alloc();
+    }
+    std::string result(room, '\0');
+    result.resize(utf8ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
+    return result;
+}
+
+std::string toUTF8(const unsigned short* text, std::size_t count) {
+    const std::size_t length = textLength(text, count);
+    const std::size_t room = maxUTF8ForUTF16(length);
+    if (room == kNoRoom) {
+        throw std::bad_alloc();
+    }
+    std::string result(room, '\0');
+    result.resize(utf16ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
+    return result;
+}
+
+std::string toUTF8(const std::uint32_t* text, std::size_t count) {
+    const std::size_t length = textLength(text, count);
+    const std::size_t room = maxUTF8ForUTF32(length);
+    if (room == kNoRoom) {
+        throw std::bad_alloc();
+    }
+    std::string result(room, '\0');
+    result.resize(utf32ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
+    return result;
+}
+
+std::u16string toUTF16(const unsigned char* text, std::size_t count) {
+    const std::size_t length = textLength(text, count);
+    std::u16string result(maxUTF16ForUTF8(length), u'\0');
+    result.resize(convert8To16(text, length, &result[0]));
+    return result;
+}
+
+std::u16string toUTF16(const std::uint32_t* text, std::size_t count) {
+    const std::size_t length = textLength(text, count);
+    const std::size_t room = maxUTF16ForUTF32(length);
+    if (room == kNoRoom) {
+        throw std::bad_alloc();
+    }
+    std::u16string result(room, u'\0');
+    result.resize(convert32To16(text, length, &result[0]));
+    return result;
+}
+
+} // namespace qrx::unicode
