@@ -1,0 +1,42 @@
+// UTC calendar dates of time values, computed without the C runtime (thread-safe, the same on every build).
+#pragma once
+
+#include <cstdint>
+
+namespace UTIL {
+namespace civil {
+
+/// A proleptic Gregorian calendar date.
+struct Date {
+    std::int64_t year;
+    unsigned month; ///< 1 to 12
+    unsigned day;   ///< 1 to 31
+};
+
+/// The date `days` days after 1970-01-01 (before it when negative). Counts in 400-year eras of 146097 days,
+/// each started on 1 March so that the leap day falls at the end of its year.
+constexpr Date dateFromDays(std::int64_t days) {
+    const std::int64_t shifted = days + 719468; // days from 0000-03-01 to 1970-01-01
+    const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const std::int64_t dayOfEra = shifted - era * 146097; // [0, 146096]
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100); // [0, 365]
+    const std::int64_t marchMonth = (5 * dayOfYear + 2) / 153; // 0 is March, 11 is February
+    const unsigned day = static_cast<unsigned>(dayOfYear - (153 * marchMonth + 2) / 5 + 1);
+    const unsigned month = static_cast<unsigned>(marchMonth < 10 ? marchMonth + 3 : marchMonth - 9);
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return Date{year, month, day};
+}
+
+/// The UTC date of `seconds` since 1970-01-01 00:00:00 UTC; a negative value rounds down to its day.
+constexpr Date dateFromSeconds(std::int64_t seconds) {
+    constexpr std::int64_t kSecondsPerDay = 86400;
+    std::int64_t days = seconds / kSecondsPerDay;
+    if (seconds % kSecondsPerDay < 0) {
+        --days;
+    }
+    return dateFromDays(days);
+}
+
+} // namespace civil
+} // namespace UTIL
