@@ -1,5 +1,6 @@
 // Result codes thrown by ZAVString members inside the shared library are caught by the caller as
 // std::int32_t.
+#include "QRXHost.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
 
@@ -57,6 +58,45 @@ TEST(DllBoundarySharedTest, WrapperWithoutAnObjectWorksAcrossTheBoundary) {
     EXPECT_EQ(empty.IsEmpty(), 1);
     empty.Clear();
     EXPECT_EQ(*empty.OutArg(), nullptr);
+}
+
+/// A new, empty string object of the reference host with one reference, made without starting the library.
+IQRXString* newHostString() {
+    IQRXComponentFactory* factory = nullptr;
+    IQRXDefinition* definition = nullptr;
+    IQRXClassFactory* classObject = nullptr;
+    IQRXString* string = nullptr;
+    QRXID classID{};
+    if (QRXCreateComponentFactory(&factory) == 0 &&
+        factory->GetDefinition(kStringDefinitionID, kDefinitionIID, reinterpret_cast<void**>(&definition)) ==
+            0 &&
+        definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID) ==
+            0 &&
+        factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(&classObject)) == 0) {
+        classObject->CreateInstance(classObject, nullptr, kStringIID, reinterpret_cast<void**>(&string));
+    }
+    for (IQRXUnknown* object : std::vector<IQRXUnknown*>{classObject, definition, factory}) {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+    return string;
+}
+
+TEST(DllBoundarySharedTest, HostFailureThrownInsideTheLibraryIsCaughtUnchanged) {
+    IQRXString* string = newHostString();
+    ASSERT_NE(string, nullptr);
+    const unsigned char text[] = {'a', 'b', 0};
+    ASSERT_EQ(string->AssignUTF8(kUnicodeTypeUTF8, text, 3), 0);
+    const ZAVString wrapper(string, 1);
+    EXPECT_EQ(caughtCode([&] { (void)wrapper.FindString(text, -1); }), QRX_E_INVALIDARG);
+    EXPECT_EQ(caughtCode([&] { (void)wrapper.Compare(text, 3, 7); }), QRX_E_INVALIDARG);
+    // Without a started library, duplicating and appending still work, and assigning does not.
+    const ZAVString joined = wrapper + text;
+    EXPECT_EQ(joined.FindString(text, 1), 2);
+    ZAVString copy(wrapper);
+    EXPECT_EQ(caughtCode([&] { copy = text; }), ZAV_E_NOSTRING);
+    EXPECT_EQ(copy.FindString(text, 0), 0);
 }
 
 } // namespace
