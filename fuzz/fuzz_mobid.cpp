@@ -1,4 +1,5 @@
 // Fuzzes GetMobIDFromString: any text, given with exactly its own length plus the terminating zero.
+#include "FuzzSupport.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 
@@ -29,12 +30,6 @@ std::uint32_t number(const char* text, int count) {
         value = value * 16 + static_cast<std::uint32_t>(digitValue(text[i]));
     }
     return value;
-}
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
 }
 
 } // namespace

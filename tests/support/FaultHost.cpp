@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <new>
 
 namespace zavtest::fault {
@@ -21,6 +22,18 @@ std::atomic<std::uint32_t> gLive{0};
 std::uint32_t gStep = 0; // the N of the running sweep step, 0 outside a sweep
 std::uint32_t gSweptOperations = 0;
 std::uint32_t gSweptPoints = 0;
+
+/// Prints, when the test program ends, what its sweeps covered.
+class SweepTotals : public testing::Environment {
+public:
+    void TearDown() override {
+        if (gSweptOperations != 0) {
+            std::printf("[ SWEPT    ] %u operations, %u injection points\n", gSweptOperations, gSweptPoints);
+        }
+    }
+};
+
+const testing::Environment* const kSweepTotals = testing::AddGlobalTestEnvironment(new SweepTotals());
 
 /// Counts one call of `name` and says whether it is the one that fails (with `*pCode`).
 bool takeFault(const char* name, std::int32_t* pCode) {
@@ -518,6 +531,7 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
     }
     ++gSweptOperations;
     gSweptPoints += points;
+    std::printf("[ SWEPT    ] %s: %u injection points\n", name.c_str(), points);
     return points;
 }
 

@@ -1,0 +1,216 @@
+// Allocation failure: the global operator new of this program fails at the N-th allocation of an operation.
+#include "HostFixture.h"
+#include "ZAVGlobals.h"
+#include "ZAVString.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The counter is armed only around the operation under test, never around GoogleTest's own allocations.
+std::atomic<bool> gArmed{false};
+std::atomic<bool> gFailed{false};
+std::atomic<std::uint64_t> gCount{0};
+std::atomic<std::uint64_t> gFailAt{0};
+std::atomic<std::int64_t> gLive{0};
+
+void* allocate(std::size_t size, bool nothrow) {
+    if (gArmed.load(std::memory_order_acquire)) {
+        const std::uint64_t n = gCount.fetch_add(1, std::memory_order_acq_rel) + 1;
+        if (n == gFailAt.load(std::memory_order_acquire)) {
+            gFailed.store(true, std::memory_order_release);
+            if (nothrow) {
+                return nullptr;
+            }
+            throw std::bad_alloc();
+        }
+    }
+    void* block = std::malloc(size != 0 ? size : 1);
+    if (block == nullptr) {
+        if (nothrow) {
+            return nullptr;
+        }
+        throw std::bad_alloc();
+    }
+    gLive.fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+void release(void* block) {
+    if (block != nullptr) {
+        gLive.fetch_sub(1, std::memory_order_relaxed);
+        std::free(block);
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size, false);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size, false);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size, true);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size, true);
+}
+void operator delete(void* block) noexcept {
+    release(block);
+}
+void operator delete[](void* block) noexcept {
+    release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    release(block);
+}
+
+namespace {
+
+using namespace zavtest;
+using UTIL::ZAVString;
+
+/// The host's own code for an exhausted allocation, passed through unchanged by the library.
+constexpr std::int32_t kHostOutOfMemory = static_cast<std::int32_t>(0x8007000Eu);
+
+std::uint32_t gStep = 0;
+std::uint32_t gOperations = 0;
+std::uint32_t gPoints = 0;
+
+/// Restarts the allocation count of the running step after an operation's own setup.
+void rearm() {
+    gArmed.store(false, std::memory_order_release);
+    gCount.store(0, std::memory_order_release);
+    gFailAt.store(gStep, std::memory_order_release);
+    gFailed.store(false, std::memory_order_release);
+    gArmed.store(true, std::memory_order_release);
+}
+
+void disarm() {
+    gArmed.store(false, std::memory_order_release);
+}
+
+/// What an operation may report for an exhausted allocation besides std::bad_alloc, E_OUTOFMEMORY and the
+/// host's out-of-memory code.
+struct Accept {
+    std::initializer_list<std::int32_t> codes = {};
+    bool success = false; ///< the operation may absorb the failure (a log line the sink could not write)
+};
+
+/// Runs `operation` with its 1st, 2nd ... allocation failing until a run makes no failed allocation. Each
+/// run: no crash, std::bad_alloc or an accepted code, the host objects and heap blocks back to their count.
+void sweep(const std::string& name, const std::function<void()>& operation, const Accept& accept = {}) {
+    const std::uint32_t hostBefore = QRXHostLiveObjectCount();
+    std::uint32_t points = 0;
+    for (std::uint32_t n = 1; n < 100000; ++n) {
+        SCOPED_TRACE(name + ", failing allocation " + std::to_string(n));
+        const std::int64_t liveBefore = gLive.load();
+        gStep = n;
+        std::int32_t code = 0;
+        bool badAlloc = false;
+        bool other = false;
+        rearm();
+        try {
+            operation();
+        } catch (std::int32_t thrown) {
+            code = thrown;
+        } catch (const std::bad_alloc&) {
+            badAlloc = true;
+        } catch (...) {
+            other = true;
+        }
+        disarm();
+        gStep = 0;
+        const bool failed = gFailed.load();
+        EXPECT_FALSE(other) << "an exception other than std::bad_alloc or a result code escaped";
+        EXPECT_EQ(QRXHostLiveObjectCount(), hostBefore) << "host objects leaked";
+        EXPECT_EQ(gLive.load(), liveBefore) << "heap blocks leaked";
+        if (!failed) {
+            EXPECT_EQ(code, 0) << "failed without a failed allocation";
+            EXPECT_FALSE(badAlloc);
+            break;
+        }
+        ++points;
+        bool accepted =
+            badAlloc || code == E_OUTOFMEMORY || code == kHostOutOfMemory || (accept.success && code == 0);
+        for (std::int32_t each : accept.codes) {
+            accepted = accepted || code == each;
+        }
+        EXPECT_TRUE(accepted) << "reported " << codeName(code) << " for an exhausted allocation";
+        if (testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    ++gOperations;
+    gPoints += points;
+    std::printf("[ SWEPT    ] %s: %u allocation failure points\n", name.c_str(), points);
+}
+
+class SweepTotals : public testing::Environment {
+public:
+    void TearDown() override {
+        if (gOperations != 0) {
+            std::printf("[ SWEPT    ] %u operations, %u allocation failure points\n", gOperations, gPoints);
+        }
+    }
+};
+const testing::Environment* const kSweepTotals = testing::AddGlobalTestEnvironment(new SweepTotals());
+
+const unsigned char kText8[] = {'a', 'b', 'c', 0xC3, 0xA9, 0};
+const unsigned short kText16[] = {'a', 'b', 'c', 0xE9, 0};
+const std::uint32_t kText32[] = {'a', 'b', 'c', 0x1F600, 0};
+
+using FaultInjectionAllocTest = StartedLibrary;
+
+TEST_F(FaultInjectionAllocTest, StringOperationsGiveTheAllocationFailureAndLeakNothing) {
+    const auto onText = [](std::function<void(ZAVString&)> member) {
+        return [member] {
+            ZAVString s(kText8);
+            rearm();
+            member(s);
+        };
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"ZAVString(const unsigned char*)", [] { ZAVString s(kText8); }},
+        {"ZAVString(const unsigned short*)", [] { ZAVString s(kText16); }},
+        {"ZAVString(const std::uint32_t*)", [] { ZAVString s(kText32); }},
+        {"ZAVString(const ZAVString&)", onText([](ZAVString& s) { ZAVString copy(s); })},
+        {"ZAVString(type, IQRXString*)",
+         onText([](ZAVString& s) { ZAVString view(kUnicodeTypeUTF32, s.InArg()); })},
+        {"Assign(UTF-16)", onText([](ZAVString& s) { s.Assign(kUnicodeTypeUTF16, kText16, 5); })},
+        {"ConvertTo(UTF-16)", onText([](ZAVString& s) { s.ConvertTo(kUnicodeTypeUTF16); })},
+        {"ToUpper", onText([](ZAVString& s) { s.ToUpper(); })},
+        {"GetUTF32String", onText([](ZAVString& s) { s.GetUTF32String(); })},
+        {"Compare(IgnoreCase)", onText([](ZAVString& s) { s.Compare(kText16, 5, 0); })},
+        {"FindString(UTF-32)", onText([](ZAVString& s) { s.FindString(kText32, 0); })},
+        {"operator+=(const std::uint32_t*)", onText([](ZAVString& s) { s += kText32; })},
+        {"operator+(ZAVString, const unsigned short*)",
+         onText([](ZAVString& s) { ZAVString j = s + kText16; })},
+        {"operator==(const ZAVString&)", onText([](ZAVString& s) { (void)(s == s); })},
+    };
+    for (const auto& [name, operation] : cases) {
+        sweep(name, operation);
+    }
+}
+
+} // namespace
