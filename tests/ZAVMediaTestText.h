@@ -17,9 +17,10 @@ namespace zavtest {
 /// objects whether or not the library is started. Releases the class object when destroyed.
 class HostText {
 public:
-    HostText() {
+    /// `createFactory` makes the factory whose string class object is used: the reference host's by default.
+    explicit HostText(std::int32_t (*createFactory)(IQRXComponentFactory**) = QRXCreateComponentFactory) {
         IQRXComponentFactory* factory = nullptr;
-        EXPECT_EQ(QRXCreateComponentFactory(&factory), 0);
+        EXPECT_EQ(createFactory(&factory), 0);
         IQRXDefinition* definition = nullptr;
         EXPECT_EQ(factory->GetDefinition(kStringDefinitionID, kDefinitionIID,
                                          reinterpret_cast<void**>(&definition)),
@@ -42,6 +43,9 @@ public:
     }
     HostText(const HostText&) = delete;
     HostText& operator=(const HostText&) = delete;
+
+    /// The string class object, without a reference.
+    IQRXClassFactory* classObject() const { return _class; }
 
     /// A UTF-8 object holding `bytes`; released with this maker.
     IQRXString* utf8(const std::string& bytes) {

@@ -1,4 +1,5 @@
 // File paths to "file:///" URLs and bare file names: every special character, long paths, the failure table.
+#include "FaultHost.h"
 #include "HostFixture.h"
 #include "ZAVMedia.h"
 #include "ZAVMediaTestText.h"
@@ -288,6 +289,37 @@ TEST_F(ZAVPathStartedTest, HostFailuresAreThrownAndLeaveTheSlotAsItWas) {
     }
     EXPECT_EQ(slot, sentinel());
     EXPECT_EQ(FailingString::live(), 0);
+}
+
+TEST(ZAVPathTest, EveryFailingHostCallReachesTheCallerAndLeavesNothingBehind) {
+    namespace fault = zavtest::fault;
+    HostText host(fault::createFactory);
+    const zavtest::StringClassSwap swap(host.classObject());
+    const struct {
+        const char* name;
+        std::int32_t (*function)(IQRXString*, IQRXString**);
+        IQRXString* path;
+    } cases[] = {
+        {"URL of WCHAR text", MakeURLPathFromFilePath, host.units16(kUnicodeTypeWCHAR, u"C:\\a b\\c.d")},
+        {"URL of UTF-8 text", MakeURLPathFromFilePath, host.utf8("C:\\a b\\c.d")},
+        {"name of UTF-16 text", ZAVSplitPath, host.units16(kUnicodeTypeUTF16, u"C:\\a b\\c.d")},
+        {"name of UTF-32 text", ZAVSplitPath, host.utf32(U"C:\\a b\\c.d")},
+    };
+    for (const auto& c : cases) {
+        IQRXString* slot = sentinel();
+        const std::uint32_t points = fault::sweep(c.name, [&] {
+            slot = sentinel();
+            try {
+                CheckResult(c.function(c.path, &slot));
+            } catch (std::int32_t) {
+                EXPECT_EQ(slot, sentinel()) << c.name;
+                throw;
+            }
+            fault::disarm();
+            slot->Release();
+        });
+        EXPECT_GE(points, 3u) << c.name;
+    }
 }
 
 #if defined(_WIN32)

@@ -1,4 +1,5 @@
 // AAF time stamps from time values (every day of the 32-bit range) and from date-time text.
+#include "FaultHost.h"
 #include "HostFixture.h"
 #include "ZAVMedia.h"
 #include "ZAVMediaTestText.h"
@@ -182,6 +183,32 @@ TEST(ZAVTimeStampTest, HostFailuresAreReturnedAndLeaveTheStampUntouched) {
         expectStamp(stamp, filledStamp());
     }
     EXPECT_EQ(FailingString::live(), 0);
+}
+
+TEST(ZAVTimeStampTest, EveryFailingHostCallIsReturnedWithTheStampUntouched) {
+    namespace fault = zavtest::fault;
+    HostText host(fault::createFactory);
+    const zavtest::StringClassSwap swap(host.classObject());
+    const struct {
+        const char* name;
+        IQRXString* text;
+    } cases[] = {
+        {"UTF-8 text", host.utf8("2004-05-06 07:08:09")},
+        {"UTF-16 text", host.units16(kUnicodeTypeUTF16, u"2004-05-06 07:08:09")},
+        {"UTF-32 text", host.utf32(U"2004-05-06 07:08:09")},
+    };
+    for (const auto& c : cases) {
+        const std::uint32_t points = fault::sweep(c.name, [&] {
+            aafTimeStamp_t stamp = filledStamp();
+            const std::int32_t result = ConvertTimeString(c.text, &stamp);
+            if (result != S_OK) {
+                expectStamp(stamp, filledStamp());
+                throw result;
+            }
+            expectStamp(stamp, stampOf(2004, 5, 6, 7, 8, 9, 0));
+        });
+        EXPECT_GE(points, 1u) << c.name;
+    }
 }
 
 using ZAVTimeStampStartedTest = zavtest::StartedLibrary;
