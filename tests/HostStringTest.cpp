@@ -24,6 +24,10 @@ const Sample kSamples[] = {
     {"cjk", u8"日本語のテキスト、中文", u"日本語のテキスト、中文", U"日本語のテキスト、中文"},
     {"emoji", u8"😀👍🏽🎉", u"😀👍🏽🎉", U"😀👍🏽🎉"},
     {"mixed", u8"a€𝄞b\U0010FFFF\uFFFD", u"a€𝄞b\U0010FFFF\uFFFD", U"a€𝄞b\U0010FFFF\uFFFD"},
+    // Long enough for the block-wise ASCII paths, with non-ASCII characters at block edges and in runs.
+    {"long", u8"0123456789abcdef😀0123456789abcdeΩ0123456789abcdefghijklmnop日本語テキスト🎉🎉🎉🎉🎉🎉🎉🎉xyz",
+     u"0123456789abcdef😀0123456789abcdeΩ0123456789abcdefghijklmnop日本語テキスト🎉🎉🎉🎉🎉🎉🎉🎉xyz",
+     U"0123456789abcdef😀0123456789abcdeΩ0123456789abcdefghijklmnop日本語テキスト🎉🎉🎉🎉🎉🎉🎉🎉xyz"},
 };
 
 TEST_F(HostStringTest, CreateInstanceGivesAnEmptyUTF8ObjectWithOneReference) {

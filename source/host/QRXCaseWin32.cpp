@@ -62,6 +62,52 @@ constexpr Expansion kUpperExpansions[] = {
     {0xFB17, u"\u0544\u053D"},
 };
 
+/// A block of capital letters beyond the BMP whose small letters lie `offset` code points above them.
+struct SupplementaryCase {
+    char32_t firstCapital;
+    char32_t lastCapital;
+    char32_t offset;
+};
+
+// The cased scripts beyond the BMP (Deseret, Osage, Vithkuqi, Old Hungarian, Warang Citi, Medefaidrin,
+// Adlam): the system's mapping works on single UTF-16 units, so their pairs are mapped here.
+constexpr SupplementaryCase kSupplementaryCases[] = {
+    {0x10400, 0x10427, 0x28}, {0x104B0, 0x104D3, 0x28}, {0x10570, 0x1057A, 0x27}, {0x1057C, 0x1058A, 0x27},
+    {0x1058C, 0x10592, 0x27}, {0x10594, 0x10595, 0x27}, {0x10C80, 0x10CB2, 0x40}, {0x118A0, 0x118BF, 0x20},
+    {0x16E40, 0x16E5F, 0x20}, {0x1E900, 0x1E921, 0x22},
+};
+
+char32_t supplementaryUpper(char32_t c) {
+    for (const SupplementaryCase& block : kSupplementaryCases) {
+        if (c >= block.firstCapital + block.offset && c <= block.lastCapital + block.offset) {
+            return c - block.offset;
+        }
+    }
+    return c;
+}
+
+char32_t supplementaryLower(char32_t c) {
+    for (const SupplementaryCase& block : kSupplementaryCases) {
+        if (c >= block.firstCapital && c <= block.lastCapital) {
+            return c + block.offset;
+        }
+    }
+    return c;
+}
+
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+/// Maps the surrogate pair at `text[at]` (well-formed text) and appends the result.
+void appendSupplementary(const std::u16string& text, std::size_t at, bool upper, std::u16string& out) {
+    const char32_t c = 0x10000 + ((static_cast<char32_t>(text[at]) - 0xD800) << 10) +
+                       (static_cast<char32_t>(text[at + 1]) - 0xDC00);
+    const char32_t mapped = (upper ? supplementaryUpper(c) : supplementaryLower(c)) - 0x10000;
+    out += static_cast<char16_t>(0xD800 + (mapped >> 10));
+    out += static_cast<char16_t>(0xDC00 + (mapped & 0x3FF));
+}
+
 constexpr char16_t kCapitalSigma = 0x03A3;
 constexpr char16_t kSmallSigma = 0x03C3;
 constexpr char16_t kFinalSigma = 0x03C2;
@@ -135,8 +181,11 @@ bool isCaseIgnorable(char16_t c) {
            (c >= 0xFE20 && c <= 0xFE2F);
 }
 
-/// A cased letter: one that has another case.
+/// A cased letter: one that has another case. (Units of surrogate pairs count as not cased.)
 bool isCased(char16_t c) {
+    if (c >= 0xD800 && c <= 0xDFFF) {
+        return false;
+    }
     return systemMapping(c, LCMAP_LOWERCASE) != c || systemMapping(c, LCMAP_UPPERCASE) != c;
 }
 
@@ -164,6 +213,13 @@ std::u16string toUpper(const std::u16string& text) {
     result.reserve(text.size());
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isHighSurrogate(text[i]) && i + 1 < text.size()) {
+            appendSystemMapping(text.data() + run, i - run, LCMAP_UPPERCASE, result);
+            appendSupplementary(text, i, true, result);
+            run = i + 2;
+            ++i;
+            continue;
+        }
         const Expansion* expansion = upperExpansion(text[i]);
         if (expansion != nullptr) {
             appendSystemMapping(text.data() + run, i - run, LCMAP_UPPERCASE, result);
@@ -180,6 +236,13 @@ std::u16string toLower(const std::u16string& text) {
     result.reserve(text.size());
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isHighSurrogate(text[i]) && i + 1 < text.size()) {
+            appendSystemMapping(text.data() + run, i - run, LCMAP_LOWERCASE, result);
+            appendSupplementary(text, i, false, result);
+            run = i + 2;
+            ++i;
+            continue;
+        }
         if (text[i] != kCapitalSigma && text[i] != kCapitalIWithDot) {
             continue;
         }
@@ -200,7 +263,17 @@ std::u16string toLower(const std::u16string& text) {
 std::u16string foldCase(const std::u16string& text) {
     const std::u16string upper = toUpper(text);
     std::u16string result;
-    appendSystemMapping(upper.data(), upper.size(), LCMAP_LOWERCASE, result);
+    result.reserve(upper.size());
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        if (isHighSurrogate(upper[i]) && i + 1 < upper.size()) {
+            appendSystemMapping(upper.data() + run, i - run, LCMAP_LOWERCASE, result);
+            appendSupplementary(upper, i, false, result);
+            run = i + 2;
+            ++i;
+        }
+    }
+    appendSystemMapping(upper.data() + run, upper.size() - run, LCMAP_LOWERCASE, result);
     return result;
 }
 

@@ -674,13 +674,15 @@ private:
         });
     }
 
+    /// Replaces the text by a mapping result, kept in the object's encoding; a zero unit ends it.
     std::int32_t replaceFromUTF16(const std::u16string& text) {
+        const std::size_t length = std::min(text.size(), text.find(u'\0'));
         Units16 units;
-        unsigned short* out = units.grow(text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned short* out = units.grow(length);
+        for (std::size_t i = 0; i < length; ++i) {
             out[i] = text[i];
         }
-        units.commit(text.size());
+        units.commit(length);
         Text next;
         next.type = _text.type;
         appendTo(next, units.text(), units.size());

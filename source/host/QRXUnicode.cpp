@@ -89,16 +89,32 @@ template <class U16>
 QRX_UNICODE_SSE2_TARGET std::size_t narrowASCII(const U16* in, std::size_t count, unsigned char* out) {
     std::size_t i = 0;
 #if defined(QRX_UNICODE_SSE2)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i nonASCII = _mm_set1_epi16(static_cast<short>(0xFF80));
     while (count - i >= 16) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-        // Saturating packing keeps the top bit of every byte from a unit of 0x80 or more.
-        const __m128i bytes = _mm_packus_epi16(low, high);
-        if (_mm_movemask_epi8(bytes) != 0) {
+        // Every unit below 0x80 has no bit of 0xFF80 set; then packing narrows the units exactly.
+        const __m128i above = _mm_and_si128(_mm_or_si128(low, high), nonASCII);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF) {
             break;
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
         i += 16;
+    }
+#else
+    while (count - i >= 4) {
+        std::uint64_t word = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            word |= static_cast<std::uint64_t>(in[i + k]) << (16 * k);
+        }
+        if ((word & 0xFF80FF80FF80FF80ull) != 0) {
+            break;
+        }
+        for (unsigned k = 0; k < 4; ++k) {
+            out[i + k] = static_cast<unsigned char>(in[i + k]);
+        }
+        i += 4;
     }
 #endif
     while (i < count && in[i] < 0x80) {
