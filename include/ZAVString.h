@@ -17,7 +17,8 @@ namespace UTIL {
 /// flag), which adopts the caller's reference (flag nonzero) or borrows the object (flag 0). Copies duplicate
 /// the text; only ZAVString(type, IQRXString*) shares the source object when it already has the requested
 /// encoding. Raw text: UTF-8 as unsigned char, UTF-16 and WCHAR as unsigned short, UTF-32 as std::uint32_t
-/// units.
+/// units. A null raw text whose length the wrapper must take, and a null source of operator=(IQRXString*),
+/// throw E_INVALIDARG before any host call; other pointers are passed to the host as they are.
 class ZAV_API ZAVString {
 public:
     /// No object. Works before the library is started.

@@ -607,4 +607,42 @@ TEST_F(ZAVStringOperatorsTest, ConcatenationThatFailsReleasesItsTemporaryAndMake
     }
 }
 
+TEST_F(ZAVStringOperatorsTest, NullRawTextThrowsInvalidArgAndLeavesNoTemporary) {
+    const unsigned char* null8 = nullptr;
+    const unsigned short* null16 = nullptr;
+    const std::uint32_t* null32 = nullptr;
+    ZAVString s = owning(kUnicodeTypeUTF8, "held");
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        bool copiesFirst = false; ///< the left operand is copied before the right text is measured
+    } cases[] = {
+        {"FindString UTF-8", [&] { (void)s.FindString(null8, 0); }},
+        {"FindString UTF-16", [&] { (void)s.FindString(null16, 0); }},
+        {"FindString UTF-32", [&] { (void)s.FindString(null32, 0); }},
+        {"FindStringReverse UTF-8", [&] { (void)s.FindStringReverse(null8, 0); }},
+        {"FindStringReverse UTF-16", [&] { (void)s.FindStringReverse(null16, 0); }},
+        {"FindStringReverse UTF-32", [&] { (void)s.FindStringReverse(null32, 0); }},
+        {"+= UTF-8", [&] { s += null8; }},
+        {"+= UTF-16", [&] { s += null16; }},
+        {"+= UTF-32", [&] { s += null32; }},
+        {"== UTF-8", [&] { (void)(s == null8); }},
+        {"!= UTF-16", [&] { (void)(s != null16); }},
+        {"< UTF-32", [&] { (void)(s < null32); }},
+        {"> UTF-8", [&] { (void)(s > null8); }},
+        {"UTF-8 + wrapper", [&] { (void)(null8 + s); }},
+        {"wrapper + UTF-32", [&] { (void)(s + null32); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearCalls();
+        EXPECT_THROW_CODE(c.call(), E_INVALIDARG);
+        if (!c.copiesFirst) {
+            EXPECT_EQ(host.operations(), Strings{});
+        }
+        EXPECT_EQ(host.liveStrings(), 1u) << "no temporary is left behind";
+    }
+    EXPECT_EQ(RecordingHost::text(s.InArg()), "held");
+}
+
 } // namespace

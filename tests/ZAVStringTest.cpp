@@ -657,4 +657,32 @@ TEST_F(ZAVStringTest, EveryHostFailureReachesTheCallerUnchanged) {
     source->Release();
 }
 
+TEST_F(ZAVStringTest, NullRawTextThrowsInvalidArgBeforeAnyHostCall) {
+    const unsigned char* null8 = nullptr;
+    const unsigned short* null16 = nullptr;
+    const std::uint32_t* null32 = nullptr;
+    IQRXString* nullObject = nullptr;
+    ZAVString s = owning(kUnicodeTypeUTF8, "held");
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"constructor UTF-8", [&] { ZAVString{null8}; }},
+        {"constructor UTF-16", [&] { ZAVString{null16}; }},
+        {"constructor UTF-32", [&] { ZAVString{null32}; }},
+        {"operator= UTF-8", [&] { s = null8; }},
+        {"operator= UTF-16", [&] { s = null16; }},
+        {"operator= UTF-32", [&] { s = null32; }},
+        {"operator= object", [&] { s = nullObject; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearCalls();
+        EXPECT_THROW_CODE(c.call(), E_INVALIDARG);
+        EXPECT_EQ(host.operations(), Strings{});
+        EXPECT_EQ(host.liveStrings(), 1u);
+    }
+    EXPECT_EQ(RecordingHost::text(s.InArg()), "held");
+}
+
 } // namespace

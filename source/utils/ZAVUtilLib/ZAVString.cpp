@@ -55,15 +55,18 @@ ZAVString::ZAVString(const ZAVString& other) : ZAVString() {
 }
 
 ZAVString::ZAVString(const unsigned char* text) : ZAVString() {
-    CheckResult(lazyObject(_string)->AssignUTF8(kUnicodeTypeUTF8, text, textLength(text) + 1));
+    const std::uint32_t count = textLength(text) + 1;
+    CheckResult(lazyObject(_string)->AssignUTF8(kUnicodeTypeUTF8, text, count));
 }
 
 ZAVString::ZAVString(const unsigned short* text) : ZAVString() {
-    CheckResult(lazyObject(_string)->AssignUTF16(kUnicodeTypeUTF16, text, textLength(text) + 1));
+    const std::uint32_t count = textLength(text) + 1;
+    CheckResult(lazyObject(_string)->AssignUTF16(kUnicodeTypeUTF16, text, count));
 }
 
 ZAVString::ZAVString(const std::uint32_t* text) : ZAVString() {
-    CheckResult(lazyObject(_string)->AssignUTF32(kUnicodeTypeUTF32, text, textLength(text) + 1));
+    const std::uint32_t count = textLength(text) + 1;
+    CheckResult(lazyObject(_string)->AssignUTF32(kUnicodeTypeUTF32, text, count));
 }
 
 ZAVString::~ZAVString() {
@@ -113,6 +116,9 @@ ZAVString& ZAVString::operator=(const std::uint32_t* text) {
 ZAVString& ZAVString::operator=(IQRXString* source) {
     // The class object test of lazy creation comes before any host call, the source's included.
     requireFactory();
+    if (source == nullptr) {
+        throw E_INVALIDARG;
+    }
     return Assign(source->GetUnicodeType(), source);
 }
 

@@ -8,9 +8,13 @@
 
 namespace UTIL::zavstring {
 
-/// The number of units before the first zero unit of `text`.
+/// The number of units before the first zero unit of `text`. A null text is a caller error, reported as
+/// E_INVALIDARG before any host call rather than read.
 template <class Unit>
 std::uint32_t textLength(const Unit* text) {
+    if (text == nullptr) {
+        throw E_INVALIDARG;
+    }
     std::uint32_t length = 0;
     while (text[length] != 0) {
         ++length;
