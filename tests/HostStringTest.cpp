@@ -297,9 +297,12 @@ TEST_F(HostStringTest, CaseInsensitiveComparisonFoldsFullCase) {
         std::string right;
         int expected;
     } cases[] = {
-        {u8"Hello", u8"hELLO", 0}, {u8"Straße", u8"STRASSE", 0}, {u8"ΟΔΟΣ", u8"οδος", 0},
-        {u8"Ärger", u8"ärger", 0}, {u8"abc", u8"ABD", -1},       {u8"ABD", u8"abc", 1},
-        {u8"ab", u8"AB😀", -1},     {u8"ДОМ", u8"дом", 0},        {u8"", u8"", 0},
+        {u8"Hello", u8"hELLO", 0}, {u8"Straße", u8"STRASSE", 0},
+        {u8"ΟΔΟΣ", u8"οδος", 0},   {u8"Ärger", u8"ärger", 0},
+        {u8"abc", u8"ABD", -1},    {u8"ABD", u8"abc", 1},
+        {u8"ab", u8"AB😀", -1},     {u8"ДОМ", u8"дом", 0},
+        {u8"ẞ", u8"SS", 0},        {u8"İ", u8"i\u0307", 0},
+        {u8"", u8"", 0},
     };
     for (const auto& c : cases) {
         for (const _qrxUnicodeType held : kAllTypes) {
@@ -325,6 +328,24 @@ TEST_F(HostStringTest, OtherComparisonModesAreRefused) {
     const unsigned char a[] = {'a', 0};
     EXPECT_EQ(string->CompareUTF8(a, 2, &result, 2), QRX_E_INVALIDARG);
     EXPECT_EQ(string->CompareUTF8(a, 2, &result, -1), QRX_E_INVALIDARG);
+}
+
+TEST_F(HostStringTest, ComparisonWithNoDataIsWithTheEmptyText) {
+    for (const _qrxUnicodeType held : kAllTypes) {
+        SCOPED_TRACE(typeName(held));
+        StringPtr empty = make(u8"", held);
+        StringPtr text = make(u8"x", held);
+        std::int32_t result = 5;
+        ASSERT_EQ(empty->CompareUTF8(nullptr, 0, &result, kQRXCompareOrdinal), 0);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(text->CompareUTF16(nullptr, 0, &result, kQRXCompareOrdinal), 0);
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(text->CompareUTF32(nullptr, 0, &result, kQRXCompareIgnoreCase), 0);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(text->CompareUTF32(nullptr, 1, &result, kQRXCompareOrdinal), QRX_E_POINTER);
+        ASSERT_EQ(empty->Compare(text.get(), &result, kQRXCompareOrdinal), 0);
+        EXPECT_EQ(result, -1);
+    }
 }
 
 TEST_F(HostStringTest, SearchesGivePositionsInUnitsOfTheHeldEncoding) {

@@ -203,6 +203,7 @@ TEST_F(HostStringUnicodeTest, ToLowerAppliesFullMappingsAndFinalSigma) {
         {u8"ÀÉÎ Ÿ", u8"àéî ÿ"},
         {u8"ПРИВЕТ", u8"привет"},
         {u8"STRASSE", u8"strasse"},
+        {u8"GROẞ", u8"groß"},
         {u8"𐐀𐐁", u8"𐐨𐐩"},
         {u8"123 😀 日本", u8"123 😀 日本"},
     };

@@ -112,6 +112,9 @@ constexpr char16_t kCapitalSigma = 0x03A3;
 constexpr char16_t kSmallSigma = 0x03C3;
 constexpr char16_t kFinalSigma = 0x03C2;
 constexpr char16_t kCapitalIWithDot = 0x0130;
+// The capital sharp s, whose lowercase some versions of the system's table lack.
+constexpr char16_t kCapitalSharpS = 0x1E9E;
+constexpr char16_t kSmallSharpS = 0x00DF;
 
 const Expansion* upperExpansion(char16_t c) {
     const auto* end = std::end(kUpperExpansions);
@@ -243,12 +246,14 @@ std::u16string toLower(const std::u16string& text) {
             ++i;
             continue;
         }
-        if (text[i] != kCapitalSigma && text[i] != kCapitalIWithDot) {
+        if (text[i] != kCapitalSigma && text[i] != kCapitalIWithDot && text[i] != kCapitalSharpS) {
             continue;
         }
         appendSystemMapping(text.data() + run, i - run, LCMAP_LOWERCASE, result);
         if (text[i] == kCapitalIWithDot) {
             result += u"\u0069\u0307";
+        } else if (text[i] == kCapitalSharpS) {
+            result += kSmallSharpS;
         } else {
             result += endsWord(text, i) ? kFinalSigma : kSmallSigma;
         }
@@ -258,10 +263,11 @@ std::u16string toLower(const std::u16string& text) {
     return result;
 }
 
-// Full case folding is the lowercase of the full uppercase for all but a few characters (Cherokee, the
-// dotted capital I); one-to-one lowercasing of the uppercase also folds final sigma to σ.
+// Full case folding is, but for the order of a few scripts' cases (Cherokee folds to capitals), the
+// one-to-one lowercase of the full uppercase of the full lowercase: the first step brings the capital sharp s
+// to ß and the dotted capital I to i with a dot, the second expands ß to SS, the last folds final sigma to σ.
 std::u16string foldCase(const std::u16string& text) {
-    const std::u16string upper = toUpper(text);
+    const std::u16string upper = toUpper(toLower(text));
     std::u16string result;
     result.reserve(upper.size());
     std::size_t run = 0;
