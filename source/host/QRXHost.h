@@ -105,3 +105,39 @@ inline constexpr std::int32_t QRX_E_BUFFERTOOSMALL = static_cast<std::int32_t>(0
 inline constexpr std::int32_t kQRXCompareIgnoreCase = 0; ///< full case folding, then code point order
 inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 // ---- end of string objects --------------------------------------------------------------------------------
+
+// ---- Log sink ---------------------------------------------------------------------------------------------
+//
+// CreateComponent(kLoggerClassID, null, kLoggerIID) gives a new log sink (IQRXLogger). It is safe to use
+// from any number of threads at once.
+//
+// SetLogFile(path): the sink keeps its own UTF-8 copy of the path's text (read in the encoding the string
+//   object holds) and opens the file for appending, creating it; the file used before is closed once the
+//   new one is open. A path in the Windows form is opened where it points on every build: backslashes
+//   separate, and natively a leading drive "X:" is the directory named by the environment variable
+//   ZAV_DRIVE_X (X upper case, an absolute POSIX directory; an empty or relative value leaves the drive
+//   unmapped), with Z: meaning "/" while ZAV_DRIVE_Z is unset; a relative name is taken from the process
+//   current directory. Results: 0; QRX_E_POINTER for a null path; QRX_E_INVALIDARG for an
+//   empty path or an unmapped drive; QRX_E_FAIL when the file cannot be opened (the previous file, if any,
+//   stays in use) or after Shutdown.
+// SetLogLevel(level) sets the one level (16 when the sink is made); GetLogLevel() returns it. A message is
+//   written when its level is at or below the sink's level; at sink level 0 nothing is written.
+// Log, LogV, LogVUTF16, LogVUTF32 write one message as one line, in UTF-8:
+//     "2026-12-22 15:04:05.123 [16] ZAVUtilLib: ZAVUtilLib initialized"
+//   local time with milliseconds, the level in brackets, the module name ("(null)" for a null one), ": ",
+//   the formatted message without its trailing line ends, and a line feed. Each line reaches the file in one
+//   append-only write and is handed to the operating system before the call returns, so lines of several
+//   threads or processes never interleave and a crash right after a message does not lose it. Without a
+//   file, after Shutdown, or when filtered out, a message is dropped (result 1); a failed write gives
+//   QRX_E_FAIL, a written line 0.
+// Formats, in the encoding of the call (ill-formed units print U+FFFD):
+//   %d %i (int), %u %o %x %X (unsigned int), %c (an int holding a code point; not one prints U+FFFD),
+//   %p ("0x" and lower-case hexadecimal), %% ("%"), with the flags - + space # 0, a width and a precision
+//   (digits or *), and the length modifiers hh, h, l (long), ll, z for the integer conversions.
+//   %s and %S: in a UTF-8 format %s is UTF-8 text and %S UTF-16 text; in a UTF-16 format %s is UTF-16 and
+//   %S UTF-8; in a UTF-32 format %s is UTF-32 and %S UTF-8. %hs is always UTF-8 and %ls always UTF-16.
+//   A null text prints "(null)". Width and precision of text count characters (code points).
+//   %n is refused: its pointer argument is skipped, never written through, and "%n" appears in the line.
+//   An unknown conversion appears as it stands and takes no argument.
+// Shutdown() closes the file; later messages are dropped and SetLogFile fails.
+// ---- end of log sink --------------------------------------------------------------------------------------

@@ -1,0 +1,456 @@
+// The log sink's printf engine: conversions, flags, width, precision and length modifiers over three
+// encodings.
+#include "QRXFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qrx {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isScalarValue(std::uint32_t c) {
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+// Decoding of zero-terminated text: each call reads one character and advances past it. A zero unit is never
+// consumed, so a caller that stops at zero never reads past the end.
+
+char32_t decodeNext(const unsigned char*& p) {
+    const unsigned char lead = *p++;
+    if (lead < 0x80) {
+        return lead;
+    }
+    int trail = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trail = 1;
+        c = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trail = 2;
+        c = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trail = 3;
+        c = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return kReplacement;
+    }
+    for (int i = 0; i < trail; ++i) {
+        if ((*p & 0xC0) != 0x80) {
+            return kReplacement; // the zero terminator is not a continuation byte: it stays unread
+        }
+        c = (c << 6) | (*p++ & 0x3F);
+    }
+    return (c < minimum || !isScalarValue(c)) ? kReplacement : c;
+}
+
+char32_t decodeNext(const unsigned short*& p) {
+    const unsigned short unit = *p++;
+    if (unit < 0xD800 || unit > 0xDFFF) {
+        return unit;
+    }
+    if (unit <= 0xDBFF && *p >= 0xDC00 && *p <= 0xDFFF) {
+        const unsigned short low = *p++;
+        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00);
+    }
+    return kReplacement;
+}
+
+char32_t decodeNext(const std::uint32_t*& p) {
+    const std::uint32_t c = *p++;
+    return isScalarValue(c) ? c : kReplacement;
+}
+
+void appendUTF8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+/// Appends at most `limit` characters of `text` (all when `limit` is negative); returns how many.
+template <class Unit>
+std::size_t appendText(std::string& out, const Unit* text, long long limit) {
+    std::size_t count = 0;
+    while (*text != 0 && (limit < 0 || static_cast<long long>(count) < limit)) {
+        appendUTF8(out, decodeNext(text));
+        ++count;
+    }
+    return count;
+}
+
+/// A va_list held in a struct, so one argument list can be read through several functions on every ABI
+/// (va_list is an array type on some of them).
+struct ArgList {
+    va_list list;
+};
+
+enum class TextKind { utf8, utf16, utf32 };
+
+template <class Unit>
+constexpr TextKind kindOf();
+template <>
+constexpr TextKind kindOf<unsigned char>() {
+    return TextKind::utf8;
+}
+template <>
+constexpr TextKind kindOf<unsigned short>() {
+    return TextKind::utf16;
+}
+template <>
+constexpr TextKind kindOf<std::uint32_t>() {
+    return TextKind::utf32;
+}
+
+enum class Length { none, hh, h, l, ll, z };
+
+/// One parsed conversion: flags, width, precision (-1 when absent), length and the conversion letter.
+struct Spec {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alternate = false;
+    bool zero = false;
+    long long width = 0;
+    long long precision = -1;
+    Length length = Length::none;
+    char32_t conversion = 0;
+};
+
+void pad(std::string& out, long long count, char fill) {
+    if (count > 0) {
+        out.append(static_cast<std::size_t>(count), fill);
+    }
+}
+
+/// Writes `body` (of `characters` characters) padded to the width.
+void appendPadded(std::string& out, const Spec& spec, const std::string& body, std::size_t characters) {
+    const long long padding = spec.width - static_cast<long long>(characters);
+    if (!spec.left) {
+        pad(out, padding, ' ');
+    }
+    out += body;
+    if (spec.left) {
+        pad(out, padding, ' ');
+    }
+}
+
+void appendInteger(std::string& out, const Spec& spec, bool negative, unsigned long long magnitude) {
+    const char* digitsOf = spec.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    const unsigned base = (spec.conversion == 'x' || spec.conversion == 'X' || spec.conversion == 'p') ? 16
+                          : spec.conversion == 'o'                                                     ? 8
+                                                                                                       : 10;
+    std::string digits;
+    for (unsigned long long v = magnitude; v != 0; v /= base) {
+        digits.insert(digits.begin(), digitsOf[v % base]);
+    }
+    // Precision is the minimum number of digits; with the default of one, zero prints "0", with ".0" nothing.
+    const long long minimumDigits = spec.precision >= 0 ? spec.precision : 1;
+    if (static_cast<long long>(digits.size()) < minimumDigits) {
+        digits.insert(0, static_cast<std::size_t>(minimumDigits) - digits.size(), '0');
+    }
+
+    std::string prefix;
+    const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
+    if (negative) {
+        prefix = "-";
+    } else if (isSigned && spec.plus) {
+        prefix = "+";
+    } else if (isSigned && spec.space) {
+        prefix = " ";
+    }
+    if (spec.conversion == 'p' || (spec.alternate && magnitude != 0 && base == 16)) {
+        prefix += spec.conversion == 'X' ? "0X" : "0x";
+    } else if (spec.alternate && base == 8 && (digits.empty() || digits[0] != '0')) {
+        digits.insert(digits.begin(), '0');
+    }
+
+    const long long length = static_cast<long long>(prefix.size() + digits.size());
+    if (spec.zero && !spec.left && spec.precision < 0) {
+        out += prefix;
+        pad(out, spec.width - length, '0');
+        out += digits;
+        return;
+    }
+    appendPadded(out, spec, prefix + digits, static_cast<std::size_t>(length));
+}
+
+long long signedArgument(ArgList& args, Length length) {
+    switch (length) {
+    case Length::hh:
+        return static_cast<signed char>(va_arg(args.list, int));
+    case Length::h:
+        return static_cast<short>(va_arg(args.list, int));
+    case Length::l:
+        return va_arg(args.list, long);
+    case Length::ll:
+        return va_arg(args.list, long long);
+    case Length::z:
+        return va_arg(args.list, std::ptrdiff_t);
+    case Length::none:
+        break;
+    }
+    return va_arg(args.list, int);
+}
+
+unsigned long long unsignedArgument(ArgList& args, Length length) {
+    switch (length) {
+    case Length::hh:
+        return static_cast<unsigned char>(va_arg(args.list, unsigned int));
+    case Length::h:
+        return static_cast<unsigned short>(va_arg(args.list, unsigned int));
+    case Length::l:
+        return va_arg(args.list, unsigned long);
+    case Length::ll:
+        return va_arg(args.list, unsigned long long);
+    case Length::z:
+        return va_arg(args.list, std::size_t);
+    case Length::none:
+        break;
+    }
+    return va_arg(args.list, unsigned int);
+}
+
+/// The encoding of a %s or %S argument: "h" always UTF-8 and "l" always UTF-16; otherwise %s takes text of
+/// the format's own encoding and %S the other common one (UTF-16 in a UTF-8 format, UTF-8 in a wide one).
+TextKind argumentKind(const Spec& spec, TextKind formatKind) {
+    if (spec.length == Length::h) {
+        return TextKind::utf8;
+    }
+    if (spec.length == Length::l) {
+        return TextKind::utf16;
+    }
+    if (spec.conversion == 's') {
+        return formatKind;
+    }
+    return formatKind == TextKind::utf8 ? TextKind::utf16 : TextKind::utf8;
+}
+
+void appendString(std::string& out, const Spec& spec, TextKind kind, ArgList& args) {
+    std::string body;
+    std::size_t characters = 0;
+    switch (kind) {
+    case TextKind::utf8:
+        if (const auto* text = va_arg(args.list, const unsigned char*)) {
+            characters = appendText(body, text, spec.precision);
+        } else {
+            body = "(null)";
+        }
+        break;
+    case TextKind::utf16:
+        if (const auto* text = va_arg(args.list, const unsigned short*)) {
+            characters = appendText(body, text, spec.precision);
+        } else {
+            body = "(null)";
+        }
+        break;
+    case TextKind::utf32:
+        if (const auto* text = va_arg(args.list, const std::uint32_t*)) {
+            characters = appendText(body, text, spec.precision);
+        } else {
+            body = "(null)";
+        }
+        break;
+    }
+    if (characters == 0) {
+        characters = body.size(); // "(null)" or empty
+    }
+    appendPadded(out, spec, body, characters);
+}
+
+template <class Unit>
+std::string format(const Unit* formatText, va_list source) {
+    if (formatText == nullptr) {
+        return "(null)";
+    }
+    ArgList args;
+    va_copy(args.list, source);
+    std::string out;
+    const Unit* p = formatText;
+    while (*p != 0) {
+        const char32_t c = decodeNext(p);
+        if (c != '%') {
+            appendUTF8(out, c);
+            continue;
+        }
+        // The conversion's own text, written back as it stands when the conversion is refused or unknown.
+        std::string text = "%";
+        Spec spec;
+        for (;; ++p) {
+            const Unit unit = *p;
+            if (unit == '-') {
+                spec.left = true;
+            } else if (unit == '+') {
+                spec.plus = true;
+            } else if (unit == ' ') {
+                spec.space = true;
+            } else if (unit == '#') {
+                spec.alternate = true;
+            } else if (unit == '0') {
+                spec.zero = true;
+            } else {
+                break;
+            }
+            text += static_cast<char>(unit);
+        }
+        if (*p == '*') {
+            text += '*';
+            ++p;
+            const int width = va_arg(args.list, int);
+            spec.left = spec.left || width < 0;
+            spec.width = width < 0 ? -static_cast<long long>(width) : width;
+        } else {
+            for (; *p >= '0' && *p <= '9'; ++p) {
+                text += static_cast<char>(*p);
+                spec.width = spec.width < 100000 ? spec.width * 10 + (*p - '0') : spec.width;
+            }
+        }
+        if (*p == '.') {
+            text += '.';
+            ++p;
+            spec.precision = 0;
+            if (*p == '*') {
+                text += '*';
+                ++p;
+                const int precision = va_arg(args.list, int);
+                spec.precision = precision < 0 ? -1 : precision;
+            } else {
+                for (; *p >= '0' && *p <= '9'; ++p) {
+                    text += static_cast<char>(*p);
+                    spec.precision =
+                        spec.precision < 100000 ? spec.precision * 10 + (*p - '0') : spec.precision;
+                }
+            }
+        }
+        if (*p == 'h') {
+            text += 'h';
+            ++p;
+            spec.length = Length::h;
+            if (*p == 'h') {
+                text += 'h';
+                ++p;
+                spec.length = Length::hh;
+            }
+        } else if (*p == 'l') {
+            text += 'l';
+            ++p;
+            spec.length = Length::l;
+            if (*p == 'l') {
+                text += 'l';
+                ++p;
+                spec.length = Length::ll;
+            }
+        } else if (*p == 'z') {
+            text += 'z';
+            ++p;
+            spec.length = Length::z;
+        }
+        if (*p == 0) {
+            out += text; // a format that ends inside a conversion
+            break;
+        }
+        spec.conversion = decodeNext(p);
+        switch (spec.conversion) {
+        case 'd':
+        case 'i': {
+            const long long value = signedArgument(args, spec.length);
+            const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                           : static_cast<unsigned long long>(value);
+            appendInteger(out, spec, value < 0, magnitude);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            appendInteger(out, spec, false, unsignedArgument(args, spec.length));
+            break;
+        case 'p': {
+            spec.precision = -1;
+            const void* pointer = va_arg(args.list, const void*);
+            appendInteger(out, spec, false, reinterpret_cast<std::uintptr_t>(pointer));
+            break;
+        }
+        case 'c': {
+            const int value = va_arg(args.list, int);
+            const auto code = static_cast<std::uint32_t>(value);
+            std::string body;
+            appendUTF8(body, value >= 0 && isScalarValue(code) ? code : kReplacement);
+            appendPadded(out, spec, body, 1);
+            break;
+        }
+        case 's':
+        case 'S':
+            appendString(out, spec, argumentKind(spec, kindOf<Unit>()), args);
+            break;
+        case '%':
+            out += '%';
+            break;
+        case 'n':
+            // Refused: nothing is stored through the pointer. It is taken off the list so that the
+            // conversions after it still meet their own arguments, and the conversion is written as it
+            // stands.
+            (void)va_arg(args.list, void*);
+            out += text;
+            out += 'n';
+            break;
+        default:
+            // Unknown: written as it stands, no argument taken.
+            out += text;
+            appendUTF8(out, spec.conversion);
+            break;
+        }
+    }
+    va_end(args.list);
+    return out;
+}
+
+template <class Unit>
+std::string convert(const Unit* text) {
+    if (text == nullptr) {
+        return "(null)";
+    }
+    std::string out;
+    appendText(out, text, -1);
+    return out;
+}
+
+} // namespace
+
+std::string formatMessage(const unsigned char* format, va_list args) {
+    return qrx::format(format, args);
+}
+std::string formatMessage(const unsigned short* format, va_list args) {
+    return qrx::format(format, args);
+}
+std::string formatMessage(const std::uint32_t* format, va_list args) {
+    return qrx::format(format, args);
+}
+
+std::string toUTF8(const unsigned char* text) {
+    return convert(text);
+}
+std::string toUTF8(const unsigned short* text) {
+    return convert(text);
+}
+std::string toUTF8(const std::uint32_t* text) {
+    return convert(text);
+}
+
+} // namespace qrx
