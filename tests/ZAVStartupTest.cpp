@@ -1,5 +1,6 @@
 // Start-up and shutdown against a recording factory: order, arguments, failures, counting, the log path.
 #include "ZAVStartup.h"
+#include "QRXHost.h"
 #include "RecordingFactory.h"
 #include "ZAVGlobals.h"
 #include "ZAVStartupInternal.h"

@@ -2,94 +2,55 @@
 // encodings.
 #include "QRXFormat.h"
 
+#include "QRXUnicode.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace qrx {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+using unicode::isScalarValue;
+using unicode::kReplacementCharacter;
 
-bool isScalarValue(std::uint32_t c) {
-    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+std::uint32_t decode(const unsigned char* text, std::size_t count, std::size_t* pUsed) {
+    return unicode::decodeUTF8(text, count, pUsed);
+}
+std::uint32_t decode(const unsigned short* text, std::size_t count, std::size_t* pUsed) {
+    return unicode::decodeUTF16(text, count, pUsed);
+}
+std::uint32_t decode(const std::uint32_t* text, std::size_t count, std::size_t* pUsed) {
+    return unicode::decodeUTF32(text, count, pUsed);
 }
 
-// Decoding of zero-terminated text: each call reads one character and advances past it. A zero unit is never
-// consumed, so a caller that stops at zero never reads past the end.
-
-char32_t decodeNext(const unsigned char*& p) {
-    const unsigned char lead = *p++;
-    if (lead < 0x80) {
-        return lead;
-    }
-    int trail = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        trail = 1;
-        c = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        trail = 2;
-        c = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        trail = 3;
-        c = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return kReplacement;
-    }
-    for (int i = 0; i < trail; ++i) {
-        if ((*p & 0xC0) != 0x80) {
-            return kReplacement; // the zero terminator is not a continuation byte: it stays unread
-        }
-        c = (c << 6) | (*p++ & 0x3F);
-    }
-    return (c < minimum || !isScalarValue(c)) ? kReplacement : c;
+/// Reads the character at `p` and advances past it; `end` is the text's terminating zero unit, which is
+/// never read as part of a character.
+template <class Unit>
+std::uint32_t decodeNext(const Unit*& p, const Unit* end) {
+    std::size_t used = 1;
+    const std::uint32_t c = decode(p, static_cast<std::size_t>(end - p), &used);
+    p += used;
+    return c;
 }
 
-char32_t decodeNext(const unsigned short*& p) {
-    const unsigned short unit = *p++;
-    if (unit < 0xD800 || unit > 0xDFFF) {
-        return unit;
-    }
-    if (unit <= 0xDBFF && *p >= 0xDC00 && *p <= 0xDFFF) {
-        const unsigned short low = *p++;
-        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00);
-    }
-    return kReplacement;
+/// The end of zero-terminated text: its terminating zero unit.
+template <class Unit>
+const Unit* endOf(const Unit* text) {
+    return text + unicode::textLength(text, SIZE_MAX);
 }
 
-char32_t decodeNext(const std::uint32_t*& p) {
-    const std::uint32_t c = *p++;
-    return isScalarValue(c) ? c : kReplacement;
-}
-
-void appendUTF8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+void appendUTF8(std::string& out, std::uint32_t c) {
+    unsigned char units[4];
+    out.append(reinterpret_cast<const char*>(units), unicode::encodeUTF8(c, units));
 }
 
 /// Appends at most `limit` characters of `text` (all when `limit` is negative); returns how many.
 template <class Unit>
 std::size_t appendText(std::string& out, const Unit* text, long long limit) {
+    const Unit* end = endOf(text);
     std::size_t count = 0;
-    while (*text != 0 && (limit < 0 || static_cast<long long>(count) < limit)) {
-        appendUTF8(out, decodeNext(text));
+    while (text != end && (limit < 0 || static_cast<long long>(count) < limit)) {
+        appendUTF8(out, decodeNext(text, end));
         ++count;
     }
     return count;
@@ -130,7 +91,7 @@ struct Spec {
     long long width = 0;
     long long precision = -1;
     Length length = Length::none;
-    char32_t conversion = 0;
+    std::uint32_t conversion = 0;
 };
 
 void pad(std::string& out, long long count, char fill) {
@@ -283,8 +244,9 @@ std::string format(const Unit* formatText, va_list source) {
     va_copy(args.list, source);
     std::string out;
     const Unit* p = formatText;
-    while (*p != 0) {
-        const char32_t c = decodeNext(p);
+    const Unit* end = endOf(formatText);
+    while (p != end) {
+        const std::uint32_t c = decodeNext(p, end);
         if (c != '%') {
             appendUTF8(out, c);
             continue;
@@ -365,7 +327,7 @@ std::string format(const Unit* formatText, va_list source) {
             out += text; // a format that ends inside a conversion
             break;
         }
-        spec.conversion = decodeNext(p);
+        spec.conversion = decodeNext(p, end);
         switch (spec.conversion) {
         case 'd':
         case 'i': {
@@ -391,7 +353,7 @@ std::string format(const Unit* formatText, va_list source) {
             const int value = va_arg(args.list, int);
             const auto code = static_cast<std::uint32_t>(value);
             std::string body;
-            appendUTF8(body, value >= 0 && isScalarValue(code) ? code : kReplacement);
+            appendUTF8(body, value >= 0 && isScalarValue(code) ? code : kReplacementCharacter);
             appendPadded(out, spec, body, 1);
             break;
         }
@@ -423,12 +385,7 @@ std::string format(const Unit* formatText, va_list source) {
 
 template <class Unit>
 std::string convert(const Unit* text) {
-    if (text == nullptr) {
-        return "(null)";
-    }
-    std::string out;
-    appendText(out, text, -1);
-    return out;
+    return text != nullptr ? unicode::toUTF8(text, SIZE_MAX) : std::string("(null)");
 }
 
 } // namespace

@@ -8,6 +8,12 @@
 namespace zavtest {
 namespace {
 
+FactoryCall named(std::string operation) {
+    FactoryCall call;
+    call.operation = std::move(operation);
+    return call;
+}
+
 /// Narrow text for the record: ASCII stays, every other unit becomes '?'; UTF-8 bytes are kept as they are.
 std::string recordText(const unsigned char* text) {
     return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
@@ -44,11 +50,11 @@ public:
         return QRX_E_NOINTERFACE;
     }
     std::uint32_t QRX_CALL AddRef() override {
-        _owner.record(FactoryCall{_name + ".AddRef"});
+        _owner.record(named(_name + ".AddRef"));
         return ++_refs;
     }
     std::uint32_t QRX_CALL Release() override {
-        _owner.record(FactoryCall{_name + ".Release"});
+        _owner.record(named(_name + ".Release"));
         const std::uint32_t left = --_refs;
         if (left == 0) {
             delete this;
@@ -129,7 +135,7 @@ public:
         }
         return _owner.enter(call);
     }
-    std::int32_t QRX_CALL Shutdown() override { return _owner.enter(FactoryCall{"Logger.Shutdown"}); }
+    std::int32_t QRX_CALL Shutdown() override { return _owner.enter(named("Logger.Shutdown")); }
     std::int32_t QRX_CALL SetLogLevel(std::uint32_t level) override {
         FactoryCall call;
         call.operation = "Logger.SetLogLevel";
@@ -141,7 +147,7 @@ public:
         return 0;
     }
     std::uint32_t QRX_CALL GetLogLevel() override {
-        _owner.enter(FactoryCall{"Logger.GetLogLevel"});
+        _owner.enter(named("Logger.GetLogLevel"));
         return _owner.sinkLevel();
     }
     std::int32_t QRX_VARCALL Log(_qrxDebugLevel level, const unsigned char* module,
@@ -195,11 +201,11 @@ public:
     }
     // The factory is only borrowed by the library: its count is recorded but it lives as long as its owner.
     std::uint32_t QRX_CALL AddRef() override {
-        _owner.record(FactoryCall{"Factory.AddRef"});
+        _owner.record(named("Factory.AddRef"));
         return 2;
     }
     std::uint32_t QRX_CALL Release() override {
-        _owner.record(FactoryCall{"Factory.Release"});
+        _owner.record(named("Factory.Release"));
         return 1;
     }
 
