@@ -9,6 +9,8 @@
 namespace qrx {
 namespace {
 
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+
 std::wstring wideName(const std::string& path) {
     const int count = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
@@ -25,8 +27,9 @@ std::int32_t LogFile::open(const std::string& path, LogFile* pFile) {
     if (wide.empty()) {
         return QRX_E_INVALIDARG;
     }
-    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end of the file, atomically.
-    const HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end of the file, atomically. Read
+    // access is what LockFileEx asks of the handle.
+    const HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -42,15 +45,25 @@ bool LogFile::append(const char* data, std::size_t size) {
         return false;
     }
     const HANDLE file = reinterpret_cast<HANDLE>(_handle);
-    while (size > 0) {
+    // Appends through other handles (other sinks, other processes) are kept out while this line goes in:
+    // FILE_APPEND_DATA alone is atomic on Windows but not on every implementation of its interface. The lock
+    // is on one byte far beyond any log's end, so it never covers data.
+    OVERLAPPED region{};
+    region.OffsetHigh = kLockOffsetHigh;
+    const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region) != 0;
+    bool ok = true;
+    while (ok && size > 0) {
         DWORD written = 0;
-        if (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) {
-            return false;
-        }
+        ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written != 0;
         data += written;
         size -= written;
     }
-    return true;
+    if (locked) {
+        OVERLAPPED unlock{};
+        unlock.OffsetHigh = kLockOffsetHigh;
+        UnlockFileEx(file, 0, 1, 0, &unlock);
+    }
+    return ok;
 }
 
 void LogFile::close() {
