@@ -1,6 +1,7 @@
 // Allocation failure: the global operator new of this program fails at the N-th allocation of an operation.
 #include "HostFixture.h"
 #include "ZAVGlobals.h"
+#include "ZAVMedia.h"
 #include "ZAVString.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +211,35 @@ TEST_F(FaultInjectionAllocTest, StringOperationsGiveTheAllocationFailureAndLeakN
     };
     for (const auto& [name, operation] : cases) {
         sweep(name, operation);
+    }
+}
+
+TEST_F(FaultInjectionAllocTest, MediaConversionsGiveTheAllocationFailureAndLeakNothing) {
+    const unsigned char kTime[] = "2004-05-06 07:08:09";
+    const unsigned short kPath[] = {'C', ':', '\\', 'd', 'i', 'r', '\\', 'a',
+                                    ' ', 'b', '.',  'w', 'a', 'v', 0};
+    // ConvertTimeString turns every exception other than a result code into E_UNEXPECTED.
+    sweep(
+        "ConvertTimeString",
+        [&] {
+            ZAVString text(kTime);
+            text.ConvertTo(kUnicodeTypeUTF16);
+            UTIL::aafTimeStamp_t stamp{};
+            rearm();
+            CheckResult(UTIL::ConvertTimeString(text.InArg(), &stamp));
+        },
+        Accept{{E_UNEXPECTED}});
+    using Function = std::int32_t (*)(IQRXString*, IQRXString**);
+    const std::pair<const char*, Function> functions[] = {
+        {"MakeURLPathFromFilePath", UTIL::MakeURLPathFromFilePath}, {"ZAVSplitPath", UTIL::ZAVSplitPath}};
+    for (const auto& [name, function] : functions) {
+        sweep(name, [&, function = function] {
+            ZAVString path(kPath);
+            IQRXString* result = nullptr;
+            rearm();
+            CheckResult(function(path.InArg(), &result));
+            ZAVString owner(result, 1);
+        });
     }
 }
 
