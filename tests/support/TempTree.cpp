@@ -102,16 +102,17 @@ std::filesystem::path TempTree::makeDirectory(const std::string& relative) const
 
 std::filesystem::path TempTree::makeFile(const std::string& relative, const std::string& content) const {
     const std::filesystem::path file = path(relative);
-    makeFileAt(file, content);
+    if (!makeFileAt(file, content)) {
+        throw std::runtime_error("cannot write " + relative);
+    }
     return file;
 }
 
-void TempTree::makeFileAt(const std::filesystem::path& file, const std::string& content) {
+bool TempTree::makeFileAt(const std::filesystem::path& file, const std::string& content) {
     std::ofstream out(file, std::ios::binary);
     out << content;
-    if (!out) {
-        throw std::runtime_error("cannot write " + file.u8string());
-    }
+    out.close();
+    return static_cast<bool>(out);
 }
 
 void TempTree::setLastWriteTime(const std::filesystem::path& file, std::int64_t unixSeconds) {
@@ -119,7 +120,7 @@ void TempTree::setLastWriteTime(const std::filesystem::path& file, std::int64_t 
     times.actime = static_cast<std::time_t>(unixSeconds);
     times.modtime = static_cast<std::time_t>(unixSeconds);
     if (utime(file.string().c_str(), &times) != 0) {
-        throw std::runtime_error("cannot set the time of " + file.u8string());
+        throw std::runtime_error("cannot set the time of a file");
     }
 }
 

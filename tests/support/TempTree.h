@@ -28,8 +28,9 @@ public:
     std::filesystem::path makeDirectory(const std::string& relative) const;
     /// Makes the file `relative` with `content`; returns its path.
     std::filesystem::path makeFile(const std::string& relative, const std::string& content = "") const;
-    /// Makes a file whose name is already a native path (for names UTF-8 cannot spell).
-    static void makeFileAt(const std::filesystem::path& file, const std::string& content = "");
+    /// Makes a file whose name is already a native path (for names UTF-8 cannot spell); false when the
+    /// system refuses it.
+    static bool makeFileAt(const std::filesystem::path& file, const std::string& content = "");
     /// Sets the last-write (and access) time of `file` to `unixSeconds`.
     static void setLastWriteTime(const std::filesystem::path& file, std::int64_t unixSeconds);
 

@@ -1,0 +1,471 @@
+// FileSystemTest: the file-system layer on a real tree, the same expectations for the Win32 backend and the
+// POSIX stand-in; what really differs between the systems is stated once, in expectedOn().
+#include "TempTree.h"
+
+#include "platform/ZAVFileSystem.h"
+#include "platform/ZAVFileSystemLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = UTIL::fs;
+using zavtest::ScopedCurrentDirectory;
+using zavtest::ScopedEnvironment;
+using zavtest::TempTree;
+using zavtest::utf16;
+using zavtest::utf8;
+
+constexpr std::int64_t kSummer = 1626350400; // 2021-07-15 12:00:00 UTC
+constexpr std::int64_t kWinter = 1610712000; // 2021-01-15 12:00:00 UTC
+constexpr std::uint64_t kSummerTicks = 132708240000000000u;
+constexpr std::uint64_t kWinterTicks = 132551856000000000u;
+// A zone with daylight saving time, as a POSIX rule (no time zone database needed): UTC+1, UTC+2 in summer.
+constexpr const char* kDaylightZone = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+// What differs between the systems, in one place.
+struct Expected {
+    // Wine 8 lets "*." and "*..*" match every name; Windows and the POSIX stand-in follow the DOS rules.
+    bool dotPatternsMatchEverything = false;
+    // Windows lets "?" match no unit before a dot or at the end ("clip?.wav" finds Clip.WAV); wine 8 wants
+    // exactly one.
+    bool questionMarkIsExactlyOne = false;
+    // Names that are not Unicode: POSIX names with bytes that are not UTF-8, Windows names with unpaired
+    // surrogates. Wine 8 refuses to make a file with such a name (and lists the host's non-UTF-8 bytes
+    // as U+FFFD).
+    bool namesThatAreNotUnicode = true;
+    // A search whose directory is a file: Windows says ERROR_DIRECTORY (267), wine 8 ERROR_INVALID_NAME.
+    std::uint32_t searchThroughFile = fs::kErrorDirectory;
+    // The attributes of a path on a drive that does not exist: Windows ERROR_PATH_NOT_FOUND, wine 8 2.
+    std::uint32_t attributesOnMissingDrive = fs::kErrorPathNotFound;
+    // A UNC path to a server that does not exist: Windows and the stand-in ERROR_BAD_NETPATH (53); wine 8
+    // answers ERROR_BAD_DEV_TYPE (66) for attributes and ERROR_PATH_NOT_FOUND for a search.
+    std::uint32_t uncAttributes = fs::kErrorBadNetPath;
+    std::uint32_t uncSearch = fs::kErrorBadNetPath;
+    // The local time of an instant: the POSIX stand-in applies the offset in force at that instant (with TZ
+    // set to kDaylightZone here); Win32 applies the offset in force now to every instant, in the zone it
+    // honours (wine: the host's zone when it started).
+    bool offsetOfTheInstant = true;
+    // Drives the test can make: on POSIX through ZAV_DRIVE_X; a Windows test cannot make a drive, so the
+    // drive cases there run on the system's C: and on drive letters that do not exist.
+    bool drivesConfigurable = true;
+};
+
+Expected expectedOn(fs::System system) {
+    Expected expected;
+    if (system == fs::System::Posix) {
+        return expected;
+    }
+    expected.offsetOfTheInstant = false;
+    expected.drivesConfigurable = false;
+    if (system == fs::System::Wine) {
+        expected.dotPatternsMatchEverything = true;
+        expected.questionMarkIsExactlyOne = true;
+        expected.namesThatAreNotUnicode = false;
+        expected.searchThroughFile = fs::kErrorInvalidName;
+        expected.attributesOnMissingDrive = fs::kErrorFileNotFound;
+        expected.uncAttributes = 66;
+        expected.uncSearch = fs::kErrorPathNotFound;
+    }
+    return expected;
+}
+
+const Expected kExpected = expectedOn(fs::currentSystem());
+
+// The names of every entry a search gives, sorted, joined with '|'.
+std::string listNames(const fs::Text16& pattern, std::uint32_t* error = nullptr) {
+    fs::FindHandle handle;
+    fs::FindData data;
+    const std::uint32_t first = fs::findFirstFile(pattern.c_str(), handle, data);
+    if (error != nullptr) {
+        *error = first;
+    }
+    std::vector<std::string> names;
+    if (first != 0) {
+        return "error " + std::to_string(first);
+    }
+    names.push_back(utf8(data.fileName));
+    std::uint32_t next = 0;
+    while ((next = fs::findNextFile(handle, data)) == 0) {
+        names.push_back(utf8(data.fileName));
+    }
+    if (next != fs::kErrorNoMoreFiles) {
+        return "next error " + std::to_string(next);
+    }
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names) {
+        joined += (joined.empty() ? "" : "|") + name;
+    }
+    return joined;
+}
+
+class FileSystemTest : public testing::Test {
+protected:
+    FileSystemTest() : _z("ZAV_DRIVE_Z", nullptr), _q("ZAV_DRIVE_Q", nullptr) {
+        _tree.makeDirectory("media/sub");
+        _tree.makeDirectory("media/empty");
+        for (const char* name :
+             {"Clip.WAV", "clip2.wav", "archive.tar.gz", "archive.tar", "README", "notes.txt", "a.b.c.txt",
+              "ünïcode é.wav", "take..2", "media/sub/inner.txt"}) {
+            _tree.makeFile(std::string(name).find('/') == std::string::npos ? std::string("media/") + name
+                                                                            : name,
+                           "data");
+        }
+        _tree.makeFile("file.txt", "12345");
+    }
+
+    fs::Text16 at(const std::string& relative) const { return _tree.windowsPath(relative); }
+
+    ScopedEnvironment _z; // Z: is / in these tests, and Q: is no drive
+    ScopedEnvironment _q;
+    TempTree _tree;
+};
+
+TEST_F(FileSystemTest, ListsEveryEntryWithTheDotEntries) {
+    EXPECT_EQ(
+        listNames(at("media\\*")),
+        ".|..|Clip.WAV|README|a.b.c.txt|archive.tar|archive.tar.gz|clip2.wav|empty|notes.txt|sub|take..2|"
+        "ünïcode é.wav");
+    EXPECT_EQ(listNames(at("media\\empty\\*")), ".|..");
+}
+
+TEST_F(FileSystemTest, PatternsSelectNamesAsWindowsDoes) {
+    const std::string everything = listNames(at("media\\*"));
+    const struct {
+        const char* mask;
+        const char* names;
+    } cases[] = {
+        {"*.*",
+         ".|..|Clip.WAV|README|a.b.c.txt|archive.tar|archive.tar.gz|clip2.wav|empty|notes.txt|sub|take..2|"
+         "ünïcode é.wav"},
+        {"*.wav", "Clip.WAV|clip2.wav|ünïcode é.wav"},
+        {"CLIP*", "Clip.WAV|clip2.wav"},
+        {"ÜNÏCODE*", "ünïcode é.wav"},
+        {"*.tar", "archive.tar"},
+        {"*.tar.*", "archive.tar|archive.tar.gz"},
+        {"*.txt", "a.b.c.txt|notes.txt"},
+        {"*.c.*", "a.b.c.txt"},
+        {"clip?.wav", nullptr}, // ? is also no unit before a dot
+        {"?????", nullptr},     // or at the end
+        {"readme", "README"},
+        {"A.B.C.TXT", "a.b.c.txt"},
+        {"*.", nullptr},   // names without a dot; the entries . and .. count as such
+        {"*..*", nullptr}, // two dots in a row, or a dot at the end
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.mask);
+        std::string expected = row.names != nullptr ? row.names : "";
+        const std::string mask = row.mask;
+        if (mask == "*." || mask == "*..*") {
+            expected = kExpected.dotPatternsMatchEverything ? everything
+                       : mask == "*."                       ? ".|..|README|empty|sub"
+                                                            : ".|..|take..2";
+        } else if (mask == "clip?.wav") {
+            expected = kExpected.questionMarkIsExactlyOne ? "clip2.wav" : "Clip.WAV|clip2.wav";
+        } else if (mask == "?????") {
+            expected = kExpected.questionMarkIsExactlyOne ? "empty" : "empty|sub";
+        }
+        EXPECT_EQ(listNames(at(std::string("media\\") + row.mask)), expected);
+    }
+}
+
+TEST_F(FileSystemTest, ListingEndsWithNoMoreFilesEveryTime) {
+    fs::FindHandle handle;
+    fs::FindData data;
+    ASSERT_EQ(fs::findFirstFile(at("media\\sub\\*.txt").c_str(), handle, data), 0u);
+    EXPECT_EQ(utf8(data.fileName), "inner.txt");
+    EXPECT_EQ(data.attributes & fs::kAttributeDirectory, 0u);
+    EXPECT_EQ(data.fileSize, 4u);
+    data.fileName = utf16("kept");
+    EXPECT_EQ(fs::findNextFile(handle, data), fs::kErrorNoMoreFiles);
+    EXPECT_EQ(fs::findNextFile(handle, data), fs::kErrorNoMoreFiles);
+    EXPECT_EQ(utf8(data.fileName), "kept") << "no output at the end";
+    EXPECT_TRUE(handle.isOpen()) << "the search stays open after its end";
+
+    fs::findClose(handle);
+    EXPECT_FALSE(handle.isOpen());
+    EXPECT_EQ(fs::findNextFile(handle, data), fs::kErrorInvalidHandle);
+}
+
+TEST_F(FileSystemTest, SearchHandlesMoveAndAStartedSearchReplacesTheOldOne) {
+    fs::FindHandle first;
+    fs::FindData data;
+    ASSERT_EQ(fs::findFirstFile(at("media\\sub\\*").c_str(), first, data), 0u);
+    fs::FindHandle moved(std::move(first));
+    EXPECT_FALSE(first.isOpen());
+    EXPECT_TRUE(moved.isOpen());
+    ASSERT_EQ(fs::findFirstFile(at("media\\README").c_str(), moved, data), 0u);
+    EXPECT_EQ(utf8(data.fileName), "README");
+    EXPECT_EQ(fs::findNextFile(moved, data), fs::kErrorNoMoreFiles) << "the new search, not the old one";
+    EXPECT_EQ(fs::findFirstFile(at("media\\nothing*").c_str(), moved, data), fs::kErrorFileNotFound);
+    EXPECT_TRUE(moved.isOpen()) << "a failed start leaves the handle as it was";
+}
+
+TEST_F(FileSystemTest, DriveRootListsNoDotEntries) {
+    // Windows lists neither . nor .. at the root of a drive; here the drive whose root the test can list.
+    std::string names;
+    if (kExpected.drivesConfigurable) {
+        const ScopedEnvironment t("ZAV_DRIVE_T", _tree.root().string().c_str());
+        names = listNames(utf16("T:\\*"));
+        EXPECT_EQ(names, "file.txt|media");
+    } else {
+        names = listNames(utf16("C:\\*"));
+        EXPECT_EQ(names.rfind("error", 0), std::string::npos) << names;
+    }
+    EXPECT_EQ(("|" + names + "|").find("|.|"), std::string::npos) << names;
+    EXPECT_EQ(("|" + names + "|").find("|..|"), std::string::npos) << names;
+}
+
+TEST_F(FileSystemTest, SeparatorsMayBeMixedRepeatedAndTrailing) {
+    for (const char* relative : {"media\\sub", "media\\sub\\", "media/sub/", "media\\\\sub//",
+                                 "media\\.\\sub", "media\\empty\\..\\sub"}) {
+        SCOPED_TRACE(relative);
+        std::uint32_t attributes = 0;
+        ASSERT_EQ(fs::getFileAttributes(at(relative).c_str(), attributes), 0u);
+        EXPECT_NE(attributes & fs::kAttributeDirectory, 0u);
+    }
+    EXPECT_EQ(listNames(at("media/sub\\*")), ".|..|inner.txt");
+    EXPECT_EQ(listNames(at("media\\\\sub//*.TXT")), "inner.txt");
+
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs::getFileAttributes(at("media/sub/inner.txt").c_str(), attributes), 0u);
+    EXPECT_EQ(attributes & fs::kAttributeDirectory, 0u);
+    EXPECT_NE(attributes & fs::kAttributeArchive, 0u);
+}
+
+TEST_F(FileSystemTest, FailuresGiveTheWin32ErrorNumber) {
+    enum Call { Attributes, Search, Volume };
+    const struct {
+        Call call;
+        fs::Text16 path;
+        std::uint32_t error;
+    } cases[] = {
+        {Search, at("media\\missing\\*"), fs::kErrorPathNotFound},
+        {Search, at("media\\nothing*"), fs::kErrorFileNotFound},
+        {Search, at("media\\"), fs::kErrorFileNotFound}, // an empty pattern matches nothing
+        {Search, at("file.txt\\*"), kExpected.searchThroughFile},
+        {Search, at("file.txt\\x\\*"), fs::kErrorPathNotFound},
+        {Search, utf16("Q:\\*"), fs::kErrorPathNotFound},
+        {Search, utf16("\\\\no-such-server\\share\\*"), kExpected.uncSearch},
+        {Attributes, at("media\\missing"), fs::kErrorFileNotFound},
+        {Attributes, at("media\\missing\\x"), fs::kErrorPathNotFound},
+        {Attributes, at("file.txt\\x"), fs::kErrorPathNotFound},
+        {Attributes, at("file.txt\\"), fs::kErrorPathNotFound},
+        {Attributes, utf16(""), fs::kErrorPathNotFound},
+        {Attributes, utf16("Q:\\x"), kExpected.attributesOnMissingDrive},
+        {Attributes, utf16("\\\\no-such-server\\share\\x"), kExpected.uncAttributes},
+        {Volume, utf16(""), fs::kErrorPathNotFound},
+        {Volume, utf16("Q:\\"), fs::kErrorPathNotFound},
+        {Volume, at("media\\"), fs::kErrorDirNotRoot},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(utf8(row.path));
+        std::uint32_t attributes = 0xABCD;
+        fs::FileAttributeData data;
+        data.fileSize = 77;
+        fs::FindHandle handle;
+        fs::FindData found;
+        found.fileName = utf16("kept");
+        fs::VolumeInfo volume;
+        volume.serialNumber = 77;
+        switch (row.call) {
+        case Attributes:
+            EXPECT_EQ(fs::getFileAttributes(row.path.c_str(), attributes), row.error);
+            EXPECT_EQ(fs::getFileAttributesEx(row.path.c_str(), data), row.error);
+            break;
+        case Search:
+            EXPECT_EQ(fs::findFirstFile(row.path.c_str(), handle, found), row.error);
+            break;
+        case Volume:
+            EXPECT_EQ(fs::getVolumeInformation(row.path.c_str(), volume), row.error);
+            break;
+        }
+        EXPECT_EQ(attributes, 0xABCDu);
+        EXPECT_EQ(data.fileSize, 77u);
+        EXPECT_FALSE(handle.isOpen());
+        EXPECT_EQ(utf8(found.fileName), "kept");
+        EXPECT_EQ(volume.serialNumber, 77u);
+    }
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(fs::getFileAttributes(nullptr, attributes), fs::kErrorInvalidParameter);
+    EXPECT_EQ(fs::getDriveType(utf16("Q:\\").c_str()), fs::kDriveNoRootDir);
+}
+
+TEST_F(FileSystemTest, CurrentDirectoryIsReportedInTheWindowsForm) {
+    // On POSIX the longest mapping that holds the directory names it: T: (the tree) over Z: (/).
+    const ScopedEnvironment t("ZAV_DRIVE_T", _tree.root().string().c_str());
+    {
+        const ScopedCurrentDirectory inSub(_tree.path("media/sub"));
+        fs::Text16 current;
+        ASSERT_EQ(fs::getCurrentDirectory(current), 0u);
+        EXPECT_EQ(utf8(current), kExpected.drivesConfigurable ? "T:\\media\\sub" : utf8(at("media\\sub")));
+        // A relative path is found from there.
+        EXPECT_EQ(listNames(utf16("*.txt")), "inner.txt");
+        EXPECT_EQ(listNames(utf16("..\\*.tar")), "archive.tar");
+    }
+    {
+        const ScopedCurrentDirectory atRoot(_tree.root());
+        fs::Text16 current;
+        ASSERT_EQ(fs::getCurrentDirectory(current), 0u);
+        EXPECT_EQ(utf8(current), kExpected.drivesConfigurable ? "T:\\" : utf8(at("")));
+        // A path that begins with a backslash is on the current directory's drive.
+        std::uint32_t attributes = 0;
+        const fs::Text16 onDrive =
+            kExpected.drivesConfigurable ? utf16("\\media\\sub") : at("media\\sub").substr(2);
+        ASSERT_EQ(fs::getFileAttributes(onDrive.c_str(), attributes), 0u);
+        EXPECT_NE(attributes & fs::kAttributeDirectory, 0u);
+    }
+}
+
+TEST_F(FileSystemTest, DirectoryFortyLevelsDeepIsReachedWhole) {
+    std::string relative = "deep";
+    for (int level = 1; level < 40; ++level) {
+        relative += "/level-" + std::to_string(100 + level).substr(1);
+    }
+    _tree.makeDirectory(relative);
+    _tree.makeFile(relative + "/bottom.txt", "x");
+    const fs::Text16 deep = at(relative);
+    ASSERT_GT(deep.size(), 260u);
+
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs::getFileAttributes(deep.c_str(), attributes), 0u);
+    EXPECT_NE(attributes & fs::kAttributeDirectory, 0u);
+    EXPECT_EQ(listNames(deep + utf16("\\*.txt")), "bottom.txt");
+
+    const ScopedCurrentDirectory inDeep(_tree.path(relative));
+    fs::Text16 current;
+    ASSERT_EQ(fs::getCurrentDirectory(current), 0u);
+    EXPECT_EQ(utf8(current), utf8(deep)) << "no 260-unit limit";
+}
+
+TEST_F(FileSystemTest, NameThatIsNotUnicodeIsListedAndFoundByItsListedName) {
+    // On POSIX a name with bytes that are not UTF-8; on Windows a name with the unpaired surrogates that
+    // stand for those bytes. Either way the listed name is U+DCFF U+DCFE and leads back to the file.
+    const fs::Text16 expectedName = {'t', 'a', 'k', 'e', 0xDCFF, 0xDCFE, '.', 'w', 'a', 'v'};
+    bool made = false;
+    if (fs::currentSystem() == fs::System::Posix) {
+        made = TempTree::makeFileAt(_tree.path("media/sub") / std::string("take\xFF\xFE.wav"), "12345678");
+    } else {
+        std::wstring name;
+        for (unsigned short unit : expectedName) {
+            name.push_back(static_cast<wchar_t>(unit));
+        }
+        made = TempTree::makeFileAt(_tree.path("media/sub") / name, "12345678");
+    }
+    ASSERT_EQ(made, kExpected.namesThatAreNotUnicode);
+    if (!made) {
+        EXPECT_EQ(listNames(at("media\\sub\\*.wav")), "error 2");
+        return;
+    }
+    fs::FindHandle handle;
+    fs::FindData found;
+    ASSERT_EQ(fs::findFirstFile(at("media\\sub\\*.wav").c_str(), handle, found), 0u);
+    EXPECT_EQ(found.fileName, expectedName);
+    fs::FileAttributeData data;
+    ASSERT_EQ(fs::getFileAttributesEx((at("media\\sub\\") + found.fileName).c_str(), data), 0u);
+    EXPECT_EQ(data.fileSize, 8u);
+}
+
+TEST_F(FileSystemTest, LastWriteTimesAndTheirLocalTimeInSummerAndWinter) {
+    const ScopedEnvironment zone("TZ", kExpected.offsetOfTheInstant ? kDaylightZone : std::getenv("TZ"));
+    const struct {
+        const char* name;
+        std::int64_t unixSeconds;
+        std::uint64_t ticks;
+        std::int64_t offsetAtInstant; // in kDaylightZone
+    } cases[] = {
+        {"media/summer.wav", kSummer, kSummerTicks, 7200},
+        {"media/winter.wav", kWinter, kWinterTicks, 3600},
+    };
+    // The offset Win32 applies: the one in force now, as the C runtime sees the same zone.
+    const std::time_t now = std::time(nullptr);
+    std::tm localNow = *std::localtime(&now);
+    std::tm utcNow = *std::gmtime(&now);
+    const auto secondsOf = [](const std::tm& fields) {
+        fs::SystemTime system;
+        system.year = static_cast<std::uint16_t>(fields.tm_year + 1900);
+        system.month = static_cast<std::uint16_t>(fields.tm_mon + 1);
+        system.day = static_cast<std::uint16_t>(fields.tm_mday);
+        system.hour = static_cast<std::uint16_t>(fields.tm_hour);
+        system.minute = static_cast<std::uint16_t>(fields.tm_min);
+        system.second = static_cast<std::uint16_t>(fields.tm_sec);
+        fs::FileTime time;
+        fs::joinSystemTime(system, time);
+        return static_cast<std::int64_t>(time.ticks / fs::kTicksPerSecond);
+    };
+    const std::int64_t offsetNow = secondsOf(localNow) - secondsOf(utcNow);
+
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempTree::setLastWriteTime(_tree.makeFile(row.name, "x"), row.unixSeconds);
+        fs::FileAttributeData data;
+        ASSERT_EQ(fs::getFileAttributesEx(at(row.name).c_str(), data), 0u);
+        EXPECT_EQ(data.lastWriteTime.ticks, row.ticks);
+
+        fs::FileTime local;
+        ASSERT_EQ(fs::fileTimeToLocalFileTime(data.lastWriteTime, local), 0u);
+        const std::int64_t offset = kExpected.offsetOfTheInstant ? row.offsetAtInstant : offsetNow;
+        EXPECT_EQ(static_cast<std::int64_t>(local.ticks - data.lastWriteTime.ticks),
+                  offset * static_cast<std::int64_t>(fs::kTicksPerSecond));
+
+        fs::SystemTime fields;
+        ASSERT_EQ(fs::fileTimeToSystemTime(local, fields), 0u);
+        EXPECT_EQ(fields.year, 2021);
+        EXPECT_EQ(fields.day, 15);
+        EXPECT_EQ(fields.hour * 3600 + fields.minute * 60 + fields.second, 12 * 3600 + offset);
+    }
+}
+
+TEST_F(FileSystemTest, VolumeLabelSerialAndDriveType) {
+    if (!kExpected.drivesConfigurable) {
+        // Windows: the system's own C:. (Wine 8 gives a drive without a device no label and the serial
+        // number 'C' << 24.)
+        fs::VolumeInfo info;
+        ASSERT_EQ(fs::getVolumeInformation(utf16("C:\\").c_str(), info), 0u);
+        if (fs::currentSystem() == fs::System::Wine) {
+            EXPECT_EQ(info.serialNumber, 0x43000000u);
+        }
+        EXPECT_EQ(fs::getDriveType(utf16("C:\\").c_str()), fs::kDriveFixed);
+        EXPECT_EQ(fs::getDriveType(utf16("c:").c_str()), fs::kDriveFixed);
+        EXPECT_EQ(fs::getDriveType(nullptr), fs::getDriveType(at("").substr(0, 3).c_str()));
+        return;
+    }
+    // POSIX: the drive's label and serial files win over what the system knows of its file system.
+    _tree.makeFile(".zavlabel", "Médias\n");
+    _tree.makeFile(".zavserial", "1234-ABCD\n");
+    const ScopedEnvironment t("ZAV_DRIVE_T", _tree.root().string().c_str());
+    for (const char* root : {"T:\\", "t:/", "T:"}) {
+        SCOPED_TRACE(root);
+        fs::VolumeInfo info;
+        ASSERT_EQ(fs::getVolumeInformation(utf16(root).c_str(), info), 0u);
+        EXPECT_EQ(utf8(info.label), "Médias");
+        EXPECT_EQ(info.serialNumber, 0x1234ABCDu);
+    }
+    // The kind comes from the mount table: /dev/shm is a RAM file system, /proc a local one.
+    const ScopedEnvironment s("ZAV_DRIVE_S", "/dev/shm");
+    const ScopedEnvironment p("ZAV_DRIVE_P", "/proc");
+    EXPECT_EQ(fs::getDriveType(utf16("S:\\").c_str()), fs::kDriveRamdisk);
+    EXPECT_EQ(fs::getDriveType(utf16("P:\\").c_str()), fs::kDriveFixed);
+    EXPECT_EQ(fs::getDriveType(utf16("T:\\media").c_str()), fs::kDriveNoRootDir) << "not a root";
+    const std::uint32_t treeType = fs::getDriveType(utf16("T:\\").c_str());
+    EXPECT_NE(treeType, fs::kDriveNoRootDir);
+
+    // A drive whose directory is missing has no medium: not ready, but its kind is known.
+    const ScopedEnvironment r("ZAV_DRIVE_R", _tree.path("no-medium").string().c_str());
+    fs::VolumeInfo info;
+    EXPECT_EQ(fs::getVolumeInformation(utf16("R:\\").c_str(), info), fs::kErrorNotReady);
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(fs::getFileAttributes(utf16("R:\\clip.wav").c_str(), attributes), fs::kErrorNotReady);
+    fs::FindHandle handle;
+    fs::FindData found;
+    EXPECT_EQ(fs::findFirstFile(utf16("R:\\*").c_str(), handle, found), fs::kErrorNotReady);
+    EXPECT_EQ(fs::getDriveType(utf16("R:\\").c_str()), treeType);
+}
+
+} // namespace
