@@ -3,3 +3,121 @@
 
 #include "QRXInterfaces.h"
 #include "ZAVExport.h"
+#include "ZAVLogger.h"
+
+#include <cstdint>
+
+namespace UTIL {
+
+/// The kind of the volume that holds a root.
+enum _ZAVVolumeType : std::int32_t {
+    kVolumeTypeUnknown = -1,  ///< not read yet, or a kind other than the four below
+    kVolumeTypeFixed = 0,     ///< fixed disk
+    kVolumeTypeRemovable = 1, ///< removable medium
+    kVolumeTypeRemote = 2,    ///< network drive
+    kVolumeTypeCDROM = 3,     ///< optical drive
+};
+
+/// The volume's one iterator record: the search handle of the enumeration in progress (internal).
+struct InternalIteratorData;
+/// The directory stack: the names below the root, front to back (internal).
+struct ZAVDirectoryStack;
+
+/// One directory tree of a disk volume: a root path (resolved against the process current directory when it
+/// is set), a stack of directory names below it, one file enumeration and what the system reports about the
+/// volume that holds the root (label, serial number, kind). Every path is handled in UTF-16 and built as the
+/// root, one backslash unless the root ends with one, then each name of the stack followed by a backslash.
+///
+/// Failures are thrown as std::int32_t: ZAV_E_INVALIDPATH for a root that cannot be resolved or is not
+/// rooted, ZAV_E_NOSTRING for a missing string argument or separator, E_POINTER when no full path can be
+/// formed, and every negative host result unchanged. Refusals of the operating system are written to the
+/// log under the module name "ZAVUtilLib" and answered with null, 0 or ZAV_E_DIRNOTFOUND as each member says.
+///
+/// Ownership: the volume owns its root, separator and label strings (one reference each), its iterator
+/// record and its directory stack; it never keeps the caller's root object. GetRoot, GetPathSeparator and
+/// GetVolumeLabel hand out a new reference to the volume's own object; GetFullPath and the entry names are
+/// new objects. The caller releases every string it receives. No lock is taken: a volume is used by one
+/// thread at a time.
+class ZAV_API ZAVVolume {
+public:
+    /// A volume without a root for null, else a volume on `root` as SetRoot sets it. Throws the failure of
+    /// resolving the root, ZAV_E_INVALIDPATH for a root that is not rooted, the failure of storing the
+    /// label, or E_OUTOFMEMORY when the iterator record or the directory stack cannot be made.
+    ZAVVolume(IQRXString* root = nullptr);
+    /// Ends a search in progress and frees the record, the three strings and the directory stack.
+    ~ZAVVolume();
+    /// Makes the target an independent volume on `other`'s root: its own references to `other`'s root,
+    /// separator and label, the serial number and kind, copies of the stack's names in order. The target
+    /// keeps its own iterator record (its search is ended) and logger. Self-assignment changes nothing.
+    ZAVVolume& operator=(const ZAVVolume& other);
+    ZAVVolume(const ZAVVolume&) = delete;
+
+    /// Sets a new root and returns to it: the root is read in UTF-16 (the caller's object is left as it is)
+    /// and resolved against the process current directory, a root holding ".\" or "..\" markers is
+    /// normalised, the directory stack is emptied and the volume information read again. A search in
+    /// progress is not touched. A null root reports "root != NULL" and throws E_POINTER, changing nothing.
+    /// Throws ZAV_E_INVALIDPATH when the current directory cannot be read, when parent markers climb above
+    /// the top of the path, or when the result is not rooted (a drive form C:\..., or a leading backslash).
+    void SetRoot(IQRXString* root);
+
+    /// The volume's own root object with a new reference (AddRef); null without a root.
+    IQRXString* GetRoot() const;
+    /// The volume's own separator object (one backslash) with a new reference; null without a valid root.
+    IQRXString* GetPathSeparator() const;
+    /// The volume's own label object with a new reference; null when the volume has no label.
+    IQRXString* GetVolumeLabel() const;
+    /// The volume's 32-bit serial number; 0 when it could not be read.
+    std::uint32_t GetVolumeSerialNumber() const;
+    /// The volume's kind; kVolumeTypeUnknown until known.
+    _ZAVVolumeType GetVolumeType() const;
+
+    /// Moves the current directory: null goes back to the root; a name holding ".." anywhere climbs one
+    /// level (not below the root); any other name, which may hold several levels joined by backslashes (a
+    /// leading backslash is dropped), goes down into it once it is found to be a directory below the current
+    /// one. Returns 0, or ZAV_E_DIRNOTFOUND (logged at level 2) with the stack unchanged. Without a root:
+    /// reports "_root != NULL" and throws E_POINTER.
+    std::int32_t ChangeDir(IQRXString* dirName);
+    /// A new string (the caller's reference) holding the full path of the current directory, ending with
+    /// the separator. Null without a root (after the "_root != NULL" report) or when the root's text cannot
+    /// be read (logged at level 1). Throws ZAV_E_NOSTRING without a separator.
+    IQRXString* GetFullPath() const;
+    /// kQRXTrue when the full path followed by `dirName` names an existing directory. An empty name tests
+    /// the current directory. Throws ZAV_E_NOSTRING for a null name, E_POINTER when no full path can be
+    /// formed (logged at level 1).
+    _qrxBool DirExists(IQRXString* dirName) const;
+
+    /// Ends the volume's search in progress and starts one on the current directory with `pattern` (the
+    /// system's wildcards). Returns the first matching entry's bare name as a new string (the caller's
+    /// reference) and writes `cookie`, a nonzero value that designates this volume's iterator record; every
+    /// cookie of one volume is the same. Returns null, with `cookie` unchanged, when no search starts
+    /// (logged at level 1 with the system error number). Throws ZAV_E_NOSTRING for a null pattern and
+    /// E_POINTER when no full path can be formed.
+    IQRXString* GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) const;
+    /// The next entry's name of the search that `cookie` designates, as a new string; null at the end of
+    /// the entries (silently, again on every later call) or on failure (logged at level 1). A cookie of 0,
+    /// one never handed out or one whose volume is gone is logged as not set or invalid and gives null.
+    IQRXString* GetNextFile(std::uint32_t& cookie) const;
+    /// The last-write instant of the entry `fileName` in the current directory, in seconds since
+    /// 1970-01-01 00:00:00 UTC. 0 when it cannot be read (logged at level 2); all bits set for an instant
+    /// before 1970 or after 2106. Throws ZAV_E_NOSTRING for a null name, E_POINTER when no full path can be
+    /// formed.
+    std::uint32_t GetModificationDate(IQRXString* fileName) const;
+
+private:
+    void ResolveRootPath(IQRXString* root, IQRXString** out);
+    std::int32_t CreatePathSeparator(IQRXString* root, IQRXString** out);
+    std::int32_t GetVolumeInfo();
+    void DeleteInternalIteratorData(_qrxBool deleteData);
+    void ReleaseStrings();
+
+    IQRXString* _root;
+    mutable ZAVLogger _logger;
+    InternalIteratorData* _iteratorData;
+    ZAVDirectoryStack* _dirStack;
+    IQRXString* _separator;
+    IQRXString* _volumeLabel;
+    std::uint32_t _volumeSerialNumber;
+    _ZAVVolumeType _volumeType;
+};
+
+} // namespace UTIL

@@ -1,0 +1,55 @@
+// Internals shared by the volume's source files: the iterator record, the directory stack, the cookie table
+// and the call-site arguments of the volume's log messages.
+#pragma once
+
+#include "ZAVString.h"
+#include "ZAVVolume.h"
+#include "ZAVVolumePaths.h"
+#include "platform/ZAVFileSystem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace UTIL {
+
+/// The volume's one iterator record: the search in progress (or none) and the cookie that designates the
+/// record for as long as it lives.
+struct InternalIteratorData {
+    fs::FindHandle _searchHandle;
+    std::uint32_t _cookie = 0;
+};
+
+/// The directory stack: one name per level below the root, each in a host object of its own; the front is
+/// the directory just below the root, the back the current directory.
+struct ZAVDirectoryStack {
+    std::vector<ZAVString> names;
+};
+
+namespace volume {
+
+/// Enters `record` in the process-wide cookie table and gives its cookie: a nonzero 32-bit value that no
+/// other live record holds and that is not handed out again for a long time after the record is gone.
+/// Throws std::bad_alloc.
+std::uint32_t registerIterator(InternalIteratorData* record);
+/// Removes the record of `cookie` from the table; its cookie then designates nothing.
+void unregisterIterator(std::uint32_t cookie) noexcept;
+/// The live record that `cookie` designates, or null for 0, a cookie never handed out or a stale one.
+InternalIteratorData* findIterator(std::uint32_t cookie) noexcept;
+
+/// A UTF-8 message format as the logger takes it.
+inline const unsigned char* format(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
+
+/// The new UTF-16 string (the caller's reference) holding `text`; the host's failure is thrown.
+IQRXString* newString16(const Text16& text);
+
+/// The UTF-16 text of a host object known to be UTF-16 (the volume's own strings and views); an empty
+/// text when the object gives none.
+Text16 textOf(const ZAVString& string);
+
+} // namespace volume
+} // namespace UTIL
+
+/// The ", %s(%d)" arguments of a volume message: the source file name and the line of the call site.
+#define ZAV_VOLUME_SITE ::UTIL::volume::sourceFileName(__FILE__), __LINE__
