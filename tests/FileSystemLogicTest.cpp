@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -136,6 +138,31 @@ TEST(FileSystemLogicTest, UnitsWithoutAByteFormAreRefused) {
         std::string bytes = "unchanged";
         EXPECT_FALSE(fs::encodeFileName(units, bytes));
         EXPECT_EQ(bytes, "unchanged");
+    }
+}
+
+TEST(FileSystemLogicTest, SystemErrorsBecomeTheNumbersWindowsGives) {
+    const struct {
+        int error;
+        std::uint32_t win32;
+    } cases[] = {
+        {ENOENT, fs::kErrorFileNotFound},
+        {ENOTDIR, fs::kErrorPathNotFound},
+        {EACCES, fs::kErrorAccessDenied},
+        {EPERM, fs::kErrorAccessDenied},
+        {EROFS, fs::kErrorAccessDenied},
+        {ENAMETOOLONG, fs::kErrorFilenameTooLong},
+        {ELOOP, fs::kErrorCantResolveName},
+        {ENOMEM, fs::kErrorNotEnoughMemory},
+        {EMFILE, fs::kErrorTooManyOpenFiles},
+        {EINVAL, fs::kErrorInvalidParameter},
+        {EBADF, fs::kErrorInvalidHandle},
+        {EIO, fs::kErrorGenFailure},
+        {0, fs::kErrorGenFailure},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.error);
+        EXPECT_EQ(fs::win32ErrorFromErrno(row.error), row.win32);
     }
 }
 
@@ -355,7 +382,8 @@ TEST(FileSystemLogicTest, CalendarFieldsMatchTheSystemSplit) {
         }
         fs::FileTime joined;
         if (mine.year > 30827) {
-            EXPECT_EQ(fs::joinSystemTime(mine, joined), fs::kErrorInvalidParameter) << "beyond SYSTEMTIME's years";
+            EXPECT_EQ(fs::joinSystemTime(mine, joined), fs::kErrorInvalidParameter)
+                << "beyond SYSTEMTIME's years";
             continue;
         }
         ASSERT_EQ(fs::joinSystemTime(mine, joined), 0u);

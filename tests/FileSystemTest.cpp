@@ -47,6 +47,9 @@ struct Expected {
     // answers ERROR_BAD_DEV_TYPE (66) for attributes and ERROR_PATH_NOT_FOUND for a search.
     std::uint32_t uncAttributes = fs::kErrorBadNetPath;
     std::uint32_t uncSearch = fs::kErrorBadNetPath;
+    // A name longer than a file system holds (300 units): ERROR_FILENAME_EXCED_RANGE; wine 8 does not check
+    // and answers as for any missing name.
+    std::uint32_t nameTooLong = fs::kErrorFilenameTooLong;
     // The local time of an instant: the POSIX stand-in applies the offset in force at that instant (with TZ
     // set to kDaylightZone here); Win32 applies the offset in force now to every instant, in the zone it
     // honours (wine: the host's zone when it started).
@@ -71,6 +74,7 @@ Expected expectedOn(fs::System system) {
         expected.attributesOnMissingDrive = fs::kErrorFileNotFound;
         expected.uncAttributes = 66;
         expected.uncSearch = fs::kErrorPathNotFound;
+        expected.nameTooLong = fs::kErrorFileNotFound;
     }
     return expected;
 }
@@ -258,6 +262,7 @@ TEST_F(FileSystemTest, FailuresGiveTheWin32ErrorNumber) {
         {Attributes, at("file.txt\\x"), fs::kErrorPathNotFound},
         {Attributes, at("file.txt\\"), fs::kErrorPathNotFound},
         {Attributes, utf16(""), fs::kErrorPathNotFound},
+        {Attributes, at("media\\" + std::string(300, 'n')), kExpected.nameTooLong},
         {Attributes, utf16("Q:\\x"), kExpected.attributesOnMissingDrive},
         {Attributes, utf16("\\\\no-such-server\\share\\x"), kExpected.uncAttributes},
         {Volume, utf16(""), fs::kErrorPathNotFound},

@@ -2,6 +2,7 @@
 #include "platform/ZAVFileSystemLogic.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <sstream>
 
@@ -233,6 +234,36 @@ bool encodeFileName(const Text16& name, std::string& bytes) {
     }
     bytes = std::move(out);
     return true;
+}
+
+std::uint32_t win32ErrorFromErrno(int error) {
+    switch (error) {
+    case 0:
+        return kErrorGenFailure; // a failure without a number is still a failure
+    case ENOENT:
+        return kErrorFileNotFound;
+    case ENOTDIR:
+        return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return kErrorAccessDenied;
+    case ENAMETOOLONG:
+        return kErrorFilenameTooLong;
+    case ELOOP:
+        return kErrorCantResolveName;
+    case ENOMEM:
+        return kErrorNotEnoughMemory;
+    case EMFILE:
+    case ENFILE:
+        return kErrorTooManyOpenFiles;
+    case EINVAL:
+        return kErrorInvalidParameter;
+    case EBADF:
+        return kErrorInvalidHandle;
+    default:
+        return kErrorGenFailure;
+    }
 }
 
 // ---- Patterns ----

@@ -26,6 +26,10 @@ Text16 decodeFileName(const std::string& bytes);
 /// False, with `bytes` unchanged, for a zero unit or a lone surrogate outside U+DC80..U+DCFF.
 bool encodeFileName(const Text16& name, std::string& bytes);
 
+/// The Win32 error number Windows gives where POSIX gives `error` (an errno value of <cerrno>): ENOENT 2,
+/// ENOTDIR 3, EACCES/EPERM/EROFS 5, ENAMETOOLONG 206, ELOOP 1921, ...; kErrorGenFailure for the rest.
+std::uint32_t win32ErrorFromErrno(int error);
+
 // ---- Patterns ---------------------------------------------------------------------------------------------
 
 /// The last part of a FindFirstFile pattern, compiled by Windows' rules: case-insensitive (upcaseUnit), `*`

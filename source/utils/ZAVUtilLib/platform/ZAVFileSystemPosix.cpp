@@ -81,33 +81,8 @@ std::string parentOf(const std::string& path) {
 }
 
 std::uint32_t errorFromErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return kErrorFileNotFound;
-    case ENOTDIR:
-        return kErrorPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return kErrorAccessDenied;
-    case ENAMETOOLONG:
-        return kErrorFilenameTooLong;
-    case ELOOP:
-        return kErrorCantResolveName;
-    case ENOMEDIUM:
-        return kErrorNotReady;
-    case ENOMEM:
-        return kErrorNotEnoughMemory;
-    case EMFILE:
-    case ENFILE:
-        return kErrorTooManyOpenFiles;
-    case EINVAL:
-        return kErrorInvalidParameter;
-    case EBADF:
-        return kErrorInvalidHandle;
-    default:
-        return kErrorGenFailure;
-    }
+    // ENOMEDIUM is Linux's own; the standard numbers are mapped by the portable rules.
+    return error == ENOMEDIUM ? kErrorNotReady : win32ErrorFromErrno(error);
 }
 
 // A path on `drive` that is not there: a drive whose directory is missing has no medium; otherwise Windows
