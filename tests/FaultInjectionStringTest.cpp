@@ -24,6 +24,7 @@ const std::uint32_t kOther32[] = {'b', 0};
 struct Case {
     const char* name;
     std::function<void()> operation;
+    fault::Outcome outcome = {};
 };
 
 /// The library's string class object comes from the fault-injecting host for the duration of each test.
@@ -66,7 +67,7 @@ protected:
 
     static void sweepAll(const std::vector<Case>& cases) {
         for (const Case& each : cases) {
-            fault::sweep(each.name, each.operation);
+            fault::sweep(each.name, each.operation, each.outcome);
         }
     }
 
@@ -171,7 +172,7 @@ TEST_F(FaultInjectionStringTest, ConversionAndAccessReportEveryHostFailure) {
         {"GetNumCharacters", onAbc([](ZAVString& s) { s.GetNumCharacters(); })},
         {"GetUnicodeType", onAbc([](ZAVString& s) { s.GetUnicodeType(); })},
         {"IsEmpty", onAbc([](ZAVString& s) { s.IsEmpty(); })},
-        {"Clear", onAbc([](ZAVString& s) { s.Clear(); })},
+        {"Clear", onAbc([](ZAVString& s) { s.Clear(); }), {{"Clear"}}}, // the host result is not looked at
         {"InArg", onAbc([](ZAVString& s) { s.InArg(); })},
         {"OutArg", onAbc([](ZAVString& s) { s.OutArg(); })},
         {"GetCharacter(UTF-8)", onAbc([](ZAVString& s) {

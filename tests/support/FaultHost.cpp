@@ -20,6 +20,7 @@ std::atomic<const char*> gInjectedCall{""};
 std::atomic<std::uint32_t> gLive{0};
 
 std::uint32_t gStep = 0; // the N of the running sweep step, 0 outside a sweep
+bool gSawRearm = false;  // whether the operation of the running sweep called rearm()
 std::uint32_t gSweptOperations = 0;
 std::uint32_t gSweptPoints = 0;
 
@@ -478,6 +479,7 @@ IQRXString* unwrap(IQRXString* string) {
 }
 
 void rearm() {
+    gSawRearm = true;
     if (gStep != 0) {
         arm(gStep, gCode.load(std::memory_order_acquire));
     }
@@ -489,10 +491,36 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
     const std::uint32_t hostBefore = QRXHostLiveObjectCount();
     const std::uint32_t wrappersBefore = liveObjects();
     std::uint32_t points = 0;
+    // A first run without injection: it must succeed, and it tells whether the operation has a setup of its
+    // own (it calls rearm()), which then runs without injection in every step.
+    {
+        SCOPED_TRACE(name + ", no failure injected");
+        gStep = 0;
+        gSawRearm = false;
+        disarm();
+        std::int32_t code = 0;
+        try {
+            operation();
+        } catch (std::int32_t thrown) {
+            code = thrown;
+        } catch (...) {
+            ADD_FAILURE() << "an exception other than a result code escaped";
+        }
+        EXPECT_EQ(code, 0) << "the operation fails without an injected failure";
+        EXPECT_EQ(QRXHostLiveObjectCount(), hostBefore) << "host objects leaked";
+        EXPECT_EQ(liveObjects(), wrappersBefore) << "wrapper objects leaked";
+    }
+    const bool hasSetup = gSawRearm;
     for (std::uint32_t n = 1; n <= kMaxSteps; ++n) {
         SCOPED_TRACE(name + ", failing call " + std::to_string(n));
         gStep = n;
-        arm(n);
+        if (hasSetup) {
+            disarm();
+            gInjected.store(false, std::memory_order_release);
+            gInjectedCall.store("", std::memory_order_release);
+        } else {
+            arm(n);
+        }
         std::int32_t code = 0;
         bool other = false;
         try {

@@ -63,17 +63,18 @@ struct Outcome {
     std::initializer_list<const char*> ignoredCalls = {};
 };
 
-/// Runs `operation` once for each N = 1, 2, 3 ... with the N-th counted call failing, until a run completes
-/// without reaching the failure. The operation runs with the failure armed from its start; it may call
-/// `rearm()` after a setup of its own so that counting starts there, and `disarm()` before a cleanup that
-/// must not fail. It reports its outcome by returning normally (0), by throwing a std::int32_t, or by
-/// throwing a returned code. Each run is checked (GoogleTest expectations): the outcome is the injected code,
-/// or 0 when an ignored call failed; the wrapper and host live-object counts are back where they were.
-/// Returns the number of runs that reached an injected failure and adds the operation to the totals.
+/// Runs `operation` once without injection (it must succeed), then once for each N = 1, 2, 3 ... with the
+/// N-th counted call failing, until a run completes without reaching the failure. An operation with a setup
+/// of its own calls `rearm()` where the operation under test begins: the setup then runs without injection
+/// and counting starts there. `disarm()` before a cleanup keeps the cleanup from failing. The operation
+/// reports its outcome by returning normally (0), by throwing a std::int32_t, or by throwing a returned
+/// code. Each run is checked (GoogleTest expectations): the outcome is the injected code, or 0 when an
+/// ignored call failed; the wrapper and host live-object counts are back where they were. Returns the
+/// number of runs that reached an injected failure and adds the operation to the totals.
 std::uint32_t sweep(const std::string& name, const std::function<void()>& operation,
                     const Outcome& outcome = {});
 
-/// Restarts the count of the running sweep step: the step's failure comes at the N-th call from here.
+/// Marks where the operation under test begins: the step's failure comes at the N-th call from here.
 void rearm();
 
 /// The operations swept and the injection points reached so far in this process.
