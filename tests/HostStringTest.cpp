@@ -42,6 +42,22 @@ TEST_F(HostStringTest, CreateInstanceGivesAnEmptyUTF8ObjectWithOneReference) {
     EXPECT_EQ(string->Release(), 0u);
 }
 
+TEST_F(HostStringTest, QueryInterfaceAnswersTheStringAndUnknownInterfaces) {
+    StringPtr string = make(u8"x");
+    void* object = nullptr;
+    ASSERT_EQ(string->QueryInterface(kStringIID, &object), 0);
+    EXPECT_EQ(object, string.get());
+    EXPECT_EQ(string->Release(), 1u);
+    ASSERT_EQ(string->QueryInterface(kUnknownIID, &object), 0);
+    EXPECT_EQ(string->Release(), 1u);
+    object = &object;
+    EXPECT_EQ(string->QueryInterface(kClassFactoryIID, &object), QRX_E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(_class->QueryInterface(kClassFactoryIID, &object), 0);
+    EXPECT_EQ(object, _class);
+    EXPECT_EQ(_class->Release(), 1u);
+}
+
 TEST_F(HostStringTest, CreateInstanceRefusesOtherInterfacesAndAggregation) {
     void* object = &object;
     EXPECT_EQ(_class->CreateInstance(_class, nullptr, kLoggerIID, &object), QRX_E_NOINTERFACE);

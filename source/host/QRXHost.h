@@ -76,9 +76,10 @@ extern "C++" QRX_HOST_API std::uint32_t QRXHostLiveObjectCount();
 // Search. Positions and starts are code units of the object's encoding. FindString... finds the first match
 // that begins at or after `start` (0 to the length; a larger start finds nothing, a negative one gives
 // QRX_E_INVALIDARG). FindStringReverse... finds the last match that begins at or before `start`; a negative
-// start, or one past the last possible match, searches the whole text. An empty text to find matches at the
-// start (forward) or at the start bounded by the length (backward). Without a match *pPosition is left as
-// it was (callers preset it to -1). Texts to find in another encoding are converted first.
+// start, or one beyond the last possible match, searches the whole text. An empty text to find matches at
+// `start` (forward), or at the smaller of `start` and the length (backward; the length for a negative start).
+// Without a match *pPosition is left as it was (callers preset it to -1). Texts to find are converted into
+// the object's encoding first, so a match always covers whole characters.
 //
 // Single characters. The index is the code unit position of a character's first unit in the object's
 // encoding; an index outside the text or inside a character gives QRX_E_INVALIDARG. GetCharacterUTF8 and
@@ -97,7 +98,8 @@ extern "C++" QRX_HOST_API std::uint32_t QRXHostLiveObjectCount();
 // (null when none was set); the buffer always stays the caller's.
 //
 // Failures. A null out-argument or object argument gives QRX_E_POINTER; memory exhaustion QRX_E_OUTOFMEMORY;
-// a failure of the platform's case mapping QRX_E_FAIL. A failed operation leaves the text as it was.
+// a failure of the platform's case mapping QRX_E_FAIL; the reserved slots QRX_E_NOTIMPL. A failed operation
+// leaves the text as it was. Each string object counts in QRXHostLiveObjectCount until its last Release.
 
 /// A buffer handed to a string object is too small for what it must hold.
 inline constexpr std::int32_t QRX_E_BUFFERTOOSMALL = static_cast<std::int32_t>(0x8007007Au);

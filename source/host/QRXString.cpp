@@ -659,12 +659,12 @@ private:
                                     std::uint32_t size) {
         Text mirror;
         mirror.type = type;
-        const Text* source = &text;
+        Text* source = &text;
         if (formOf(type) != formOf(text.type)) {
             withUnits(text, [&](const auto& units) { appendTo(mirror, units.text(), units.size()); });
             source = &mirror;
         }
-        return withUnits(const_cast<Text&>(*source), [&](const auto& units) {
+        return withUnits(*source, [&](const auto& units) {
             const std::size_t bytes = (units.size() + 1) * sizeof(*units.text());
             if (bytes > size) {
                 return QRX_E_BUFFERTOOSMALL;
