@@ -119,9 +119,9 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 //   separate, and natively a leading drive "X:" is the directory named by the environment variable
 //   ZAV_DRIVE_X (X upper case, an absolute POSIX directory; an empty or relative value leaves the drive
 //   unmapped), with Z: meaning "/" while ZAV_DRIVE_Z is unset; a relative name is taken from the process
-//   current directory. Results: 0; QRX_E_POINTER for a null path; QRX_E_INVALIDARG for an
-//   empty path or an unmapped drive; QRX_E_FAIL when the file cannot be opened (the previous file, if any,
-//   stays in use) or after Shutdown.
+//   current directory. Results: 0; QRX_E_POINTER for a null path; QRX_E_INVALIDARG for an empty path or
+//   (natively) an unmapped drive; QRX_E_FAIL when the file cannot be opened (the previous file, if any, stays
+//   in use) or after Shutdown.
 // SetLogLevel(level) sets the one level (16 when the sink is made); GetLogLevel() returns it. A message is
 //   written when its level is at or below the sink's level; at sink level 0 nothing is written.
 // Log, LogV, LogVUTF16, LogVUTF32 write one message as one line, in UTF-8:
