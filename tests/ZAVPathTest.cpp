@@ -2,6 +2,7 @@
 #include "FaultHost.h"
 #include "HostFixture.h"
 #include "ZAVMedia.h"
+#include "ZAVMediaAllocation.h"
 #include "ZAVMediaTestText.h"
 #include "ZAVTestSupport.h"
 
@@ -232,6 +233,47 @@ TEST_F(ZAVPathStartedTest, ArgumentFailuresLeaveTheSlotAsItWas) {
     EXPECT_EQ(slot, sentinel());
     // An empty text is an empty name, not a failure.
     EXPECT_EQ(resultText(ZAVSplitPath, empty), u"");
+}
+
+TEST_F(ZAVPathStartedTest, AnExhaustedAllocationReachesTheCallerAndLeavesTheSlotAsItWas) {
+    HostText host;
+    const struct {
+        const char* name;
+        std::int32_t (*function)(IQRXString*, IQRXString**);
+        IQRXString* path;
+        std::u16string expected;
+    } cases[] = {
+        {"URL of WCHAR text", MakeURLPathFromFilePath, host.units16(kUnicodeTypeWCHAR, u"C:\\a b\\c.d"),
+         u"file:///C%3A/a%20b/c.d"},
+        {"URL of UTF-8 text", MakeURLPathFromFilePath, host.utf8("C:\\a b\\c.d"), u"file:///C%3A/a%20b/c.d"},
+        {"name of UTF-16 text", ZAVSplitPath, host.units16(kUnicodeTypeUTF16, u"C:\\a b\\c.d"), u"c"},
+    };
+    for (const auto& c : cases) {
+        // One run first: the host may keep a converted form of the path in its object, which is no leak.
+        EXPECT_TRUE(resultText(c.function, c.path) == c.expected);
+        const std::uint32_t points = zavtest::alloc::sweep(c.name, [&] {
+            IQRXString* slot = sentinel();
+            std::int32_t result = S_OK;
+            try {
+                result = c.function(c.path, &slot);
+            } catch (const std::bad_alloc&) {
+                zavtest::alloc::disarm();
+                EXPECT_EQ(slot, sentinel());
+                throw;
+            } catch (std::int32_t code) {
+                zavtest::alloc::disarm();
+                // The host's own code when its allocation failed.
+                EXPECT_EQ(zavtest::codeName(code), zavtest::codeName(QRX_E_OUTOFMEMORY));
+                EXPECT_EQ(slot, sentinel());
+                return;
+            }
+            zavtest::alloc::disarm();
+            ASSERT_EQ(result, S_OK);
+            EXPECT_TRUE(wideUnits(slot) == c.expected);
+            slot->Release();
+        });
+        EXPECT_GE(points, 1u) << c.name;
+    }
 }
 
 TEST(ZAVPathTest, BeforeStartUpBothFunctionsThrowNoString) {

@@ -2,6 +2,7 @@
 #include "FaultHost.h"
 #include "HostFixture.h"
 #include "ZAVMedia.h"
+#include "ZAVMediaAllocation.h"
 #include "ZAVMediaTestText.h"
 #include "ZAVTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -125,6 +127,40 @@ TEST(ZAVTimeStampTest, EveryDayOfTheThirtyTwoBitRangeMatchesACalendarWalk) {
     EXPECT_EQ(text(stampOf(static_cast<std::int16_t>(year), static_cast<std::uint8_t>(month),
                            static_cast<std::uint8_t>(day), 0, 0, 0, 0)),
               text(stampOf(2038, 1, 20, 0, 0, 0, 0)));
+}
+
+TEST(ZAVTimeStampTest, ConvertsOnManyThreadsAtOnce) {
+    // Each thread converts its own spread of values; all agree with one thread's results.
+    constexpr int kThreads = 8;
+    constexpr std::int64_t kStep = 86400 * 97 + 3601;
+    std::vector<std::string> expected;
+    for (std::int64_t t = std::numeric_limits<std::int32_t>::min();
+         t <= std::numeric_limits<std::int32_t>::max(); t += kStep) {
+        aafTimeStamp_t stamp{};
+        ConvertTime(static_cast<std::int32_t>(t), &stamp);
+        expected.push_back(text(stamp));
+    }
+    std::vector<std::vector<std::string>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&results, i] {
+            for (int round = 0; round < 20; ++round) {
+                results[i].clear();
+                for (std::int64_t t = std::numeric_limits<std::int32_t>::min();
+                     t <= std::numeric_limits<std::int32_t>::max(); t += kStep) {
+                    aafTimeStamp_t stamp{};
+                    ConvertTime(static_cast<std::int32_t>(t), &stamp);
+                    results[i].push_back(text(stamp));
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_TRUE(results[i] == expected) << "thread " << i;
+    }
 }
 
 TEST(ZAVTimeStampTest, NullStampIsAnInvalidArgument) {
@@ -275,6 +311,41 @@ TEST_F(ZAVTimeStampStartedTest, ReadsTextInEveryEncodingAndLeavesTheCallersObjec
         expectStamp(stamp, stampOf(2004, 5, 6, 7, 8, 9, 0));
         EXPECT_EQ(c.text->GetUnicodeType(), c.type);
         EXPECT_TRUE(zavtest::wideUnits(c.text) == u"2004-05-06 07:08:09");
+    }
+}
+
+TEST_F(ZAVTimeStampStartedTest, AnExhaustedAllocationIsUnexpectedAndKeepsTheFieldsStoredSoFar) {
+    HostText host;
+    const struct {
+        const char* name;
+        IQRXString* text;
+    } cases[] = {
+        {"UTF-8 text", host.utf8("2004-05-06 07:08:09")},
+        {"UTF-16 text", host.units16(kUnicodeTypeUTF16, u"2004-05-06 07:08:09")},
+    };
+    const aafTimeStamp_t complete = stampOf(2004, 5, 6, 7, 8, 9, 0);
+    for (const auto& c : cases) {
+        // One run first: the host may keep a converted form of the text in its object, which is no leak.
+        aafTimeStamp_t warm = filledStamp();
+        ASSERT_EQ(ConvertTimeString(c.text, &warm), S_OK);
+        const std::uint32_t points = zavtest::alloc::sweep(c.name, [&] {
+            aafTimeStamp_t stamp = filledStamp();
+            const std::int32_t result = ConvertTimeString(c.text, &stamp);
+            zavtest::alloc::disarm();
+            if (result == S_OK) {
+                expectStamp(stamp, complete);
+                return;
+            }
+            // The host's own code when its allocation failed, E_UNEXPECTED when the library's did.
+            EXPECT_TRUE(result == E_UNEXPECTED || result == QRX_E_OUTOFMEMORY) << zavtest::codeName(result);
+            // Every field holds what the caller had or its value from the text.
+            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&stamp);
+            const unsigned char* full = reinterpret_cast<const unsigned char*>(&complete);
+            for (std::size_t i = 0; i < sizeof stamp; ++i) {
+                EXPECT_TRUE(bytes[i] == 0xA5 || bytes[i] == full[i]) << "byte " << i;
+            }
+        });
+        EXPECT_GE(points, 1u) << c.name;
     }
 }
 

@@ -4,8 +4,12 @@
 #include "ZAVResult.h"
 #include "ZAVString.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
 
 namespace UTIL {
 
@@ -13,8 +17,8 @@ namespace {
 
 /// Where each field of the date-time text starts and how many bytes it spans, in the order they are read.
 struct TextField {
-    std::string::size_type position;
-    std::string::size_type width;
+    std::size_t position;
+    std::size_t width;
 };
 constexpr TextField kYearField{0, 4};
 constexpr TextField kMonthField{5, 2};
@@ -23,10 +27,19 @@ constexpr TextField kHourField{11, 2};
 constexpr TextField kMinuteField{14, 2};
 constexpr TextField kSecondField{17, 2};
 
-/// The decimal value of a field as atoi reads it (white space, one sign, digits; 0 without a digit). A
-/// position beyond the end of the text throws std::out_of_range; one at the end gives an empty field.
-int fieldValue(const std::string& text, const TextField& field) {
-    return std::atoi(text.substr(field.position, field.width).c_str());
+constexpr std::size_t kWidestField = 4;
+
+/// The decimal value of a field as atoi reads it (white space, one sign, digits; 0 without a digit), taken
+/// as a substring is: a field past the end is cut there, one at the very end is empty, and one that starts
+/// beyond the end throws std::out_of_range.
+int fieldValue(const std::vector<char>& text, const TextField& field) {
+    if (field.position > text.size()) {
+        throw std::out_of_range("the date-time text ends before a field");
+    }
+    char digits[kWidestField + 1] = {};
+    const std::size_t count = std::min({field.width, kWidestField, text.size() - field.position});
+    std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(field.position), count, digits);
+    return std::atoi(digits);
 }
 
 /// The low 8 bits of a field's value, as the stamp's one-byte fields keep it.
@@ -35,13 +48,13 @@ std::uint8_t lowByte(int value) {
 }
 
 /// The UTF-8 bytes of `text` up to its first zero, read through a wrapper that is gone when this returns.
-std::string utf8Copy(IQRXString* text) {
+std::vector<char> utf8Copy(IQRXString* text) {
     const ZAVString utf8(kUnicodeTypeUTF8, text);
-    const unsigned char* bytes = utf8.GetUTF8String();
+    const char* bytes = reinterpret_cast<const char*>(utf8.GetUTF8String());
     if (bytes == nullptr) {
-        return std::string();
+        return std::vector<char>();
     }
-    return std::string(reinterpret_cast<const char*>(bytes));
+    return std::vector<char>(bytes, bytes + std::strlen(bytes));
 }
 
 } // namespace
@@ -65,7 +78,7 @@ std::int32_t ConvertTimeString(IQRXString* text, aafTimeStamp_t* pStamp) {
         return E_INVALIDARG;
     }
     try {
-        const std::string bytes = utf8Copy(text);
+        const std::vector<char> bytes = utf8Copy(text);
         // Each field is stored as soon as it is read: a text that ends early keeps the fields before it.
         const int year = fieldValue(bytes, kYearField);
         pStamp->date.year =
