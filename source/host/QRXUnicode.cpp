@@ -44,6 +44,34 @@ unsigned lowestSetBit(unsigned mask) {
 #endif
 }
 
+/// The length of the ASCII run at the start of `in` (up to `count` bytes).
+QRX_UNICODE_SSE2_TARGET std::size_t asciiPrefix(const unsigned char* in, std::size_t count) {
+    std::size_t i = 0;
+#if defined(QRX_UNICODE_SSE2)
+    while (count - i >= 16) {
+        const unsigned high = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
+        if (high != 0) {
+            return i + lowestSetBit(high);
+        }
+        i += 16;
+    }
+#else
+    while (count - i >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+        i += 8;
+    }
+#endif
+    while (i < count && in[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
 /// Copies the ASCII run at the start of `in` (up to `count` bytes) widened into `out`; returns its length.
 template <class U16>
 QRX_UNICODE_SSE2_TARGET std::size_t widenASCII(const unsigned char* in, std::size_t count, U16* out) {
@@ -329,10 +357,7 @@ std::size_t utf8ToUTF8(const unsigned char* in, std::size_t count, unsigned char
     std::size_t i = 0;
     std::size_t o = 0;
     while (i < count) {
-        std::size_t run = 0;
-        while (run < count - i && in[i + run] < 0x80) {
-            ++run;
-        }
+        const std::size_t run = asciiPrefix(in + i, count - i);
         std::memcpy(out + o, in + i, run);
         i += run;
         o += run;
