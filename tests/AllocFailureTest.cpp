@@ -1,7 +1,9 @@
 // Allocation failure: the global operator new of this program fails at the N-th allocation of an operation.
 #include "HostFixture.h"
 #include "ZAVGlobals.h"
+#include "ZAVLogger.h"
 #include "ZAVMedia.h"
+#include "ZAVStartup.h"
 #include "ZAVString.h"
 
 #include <gtest/gtest.h>
@@ -95,11 +97,13 @@ using UTIL::ZAVString;
 constexpr std::int32_t kHostOutOfMemory = static_cast<std::int32_t>(0x8007000Eu);
 
 std::uint32_t gStep = 0;
+bool gSawRearm = false; // whether the running sweep's operation has a setup of its own
 std::uint32_t gOperations = 0;
 std::uint32_t gPoints = 0;
 
 /// Restarts the allocation count of the running step after an operation's own setup.
 void rearm() {
+    gSawRearm = true;
     gArmed.store(false, std::memory_order_release);
     gCount.store(0, std::memory_order_release);
     gFailAt.store(gStep, std::memory_order_release);
@@ -123,6 +127,17 @@ struct Accept {
 void sweep(const std::string& name, const std::function<void()>& operation, const Accept& accept = {}) {
     const std::uint32_t hostBefore = QRXHostLiveObjectCount();
     std::uint32_t points = 0;
+    // A first run without a failure tells whether the operation has a setup (it calls rearm()), which then
+    // runs with every allocation granted.
+    gStep = 0;
+    gSawRearm = false;
+    try {
+        operation();
+    } catch (...) {
+        ADD_FAILURE() << name << " fails without a failed allocation";
+    }
+    disarm();
+    const bool hasSetup = gSawRearm;
     for (std::uint32_t n = 1; n < 100000; ++n) {
         SCOPED_TRACE(name + ", failing allocation " + std::to_string(n));
         const std::int64_t liveBefore = gLive.load();
@@ -130,7 +145,10 @@ void sweep(const std::string& name, const std::function<void()>& operation, cons
         std::int32_t code = 0;
         bool badAlloc = false;
         bool other = false;
-        rearm();
+        gFailed.store(false, std::memory_order_release);
+        if (!hasSetup) {
+            rearm();
+        }
         try {
             operation();
         } catch (std::int32_t thrown) {
@@ -241,6 +259,71 @@ TEST_F(FaultInjectionAllocTest, MediaConversionsGiveTheAllocationFailureAndLeakN
             ZAVString owner(result, 1);
         });
     }
+}
+
+TEST_F(FaultInjectionAllocTest, LoggerMembersGiveTheAllocationFailureAndLeakNothing) {
+    const unsigned char kName[] = "Codec";
+    const unsigned char kFormat8[] = "value %d, %s";
+    const unsigned short kFormat16[] = {'v', 'a', 'l', 'u', 'e', ' ', '%', 'd', 0};
+    const std::uint32_t kFormat32[] = {'v', 'a', 'l', 'u', 'e', ' ', '%', 'd', 0};
+    const auto named = [&](std::function<void(UTIL::ZAVLogger&)> member) {
+        return [&, member] {
+            ZAVString name(kName);
+            name.ConvertTo(kUnicodeTypeUTF16);
+            UTIL::ZAVLogger logger(name.InArg());
+            rearm();
+            member(logger);
+        };
+    };
+    // A message the sink cannot format for want of memory is lost, and the write still returns.
+    const Accept written{{}, true};
+    sweep("ZAVLogger(IQRXString*)", [&] {
+        ZAVString name(kName);
+        name.ConvertTo(kUnicodeTypeUTF16);
+        rearm();
+        UTIL::ZAVLogger logger(name.InArg());
+    });
+    sweep("ZAVLogger(const ZAVLogger&)", named([](UTIL::ZAVLogger& l) { UTIL::ZAVLogger copy(l); }));
+    sweep("ZAVLogger::operator=", named([](UTIL::ZAVLogger& l) {
+              UTIL::ZAVLogger other;
+              other = l;
+          }));
+    sweep("ZAVLogger::SetName", named([&](UTIL::ZAVLogger& l) {
+              disarm();
+              ZAVString name(kText32);
+              rearm();
+              l.SetName(name.InArg());
+          }));
+    sweep("ZAVLogger::Write(UTF-8)",
+          named([&](UTIL::ZAVLogger& l) { l.Write(kDebugLevelInfo, kFormat8, 7, "text"); }), written);
+    sweep("ZAVLogger::Write(UTF-16)",
+          named([&](UTIL::ZAVLogger& l) { l.Write(kDebugLevelInfo, kFormat16, 7); }), written);
+    sweep("ZAVLogger::Write(UTF-32)",
+          named([&](UTIL::ZAVLogger& l) { l.Write(kDebugLevelInfo, kFormat32, 7); }), written);
+}
+
+TEST(FaultInjectionAllocStartupTest, StartUpGivesTheAllocationFailureAsUnexpectedAndReleasesEverything) {
+    IQRXComponentFactory* factory = nullptr;
+    ASSERT_EQ(QRXCreateComponentFactory(&factory), 0);
+    const std::string directory = freshTestDirectory("logs");
+    // ZAVInitialize turns every exception other than a result code into E_UNEXPECTED; a start-up message
+    // the sink cannot format is lost without failing the start-up.
+    sweep(
+        "ZAVInitialize",
+        [&] {
+            std::string logDirectory = directory;
+            const std::int32_t result =
+                ZAVInitialize(factory, reinterpret_cast<unsigned char*>(&logDirectory[0]));
+            disarm();
+            if (result == 0) {
+                ZAVTerminate();
+            }
+            CheckResult(result);
+        },
+        Accept{{E_UNEXPECTED}, true});
+    EXPECT_EQ(gpStringFactory, nullptr);
+    EXPECT_EQ(gpLogger, nullptr);
+    factory->Release();
 }
 
 } // namespace
