@@ -1,0 +1,157 @@
+// ListDirectory and ModificationDates: the volume beside readdir, std::filesystem and stat.
+#include "BenchDirectory.h"
+#include "BenchSupport.h"
+
+#include "ZAVUtilLib.h"
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace {
+
+constexpr std::size_t kListCount = 100000;
+constexpr std::size_t kDateCount = 10000;
+
+/// Roots `volume` at a POSIX directory, through the default drive mapping.
+void setRoot(UTIL::ZAVVolume& volume, const std::string& path) {
+    const std::u16string root = zavbench::windowsForm(path);
+    UTIL::ZAVString rootString(reinterpret_cast<const unsigned short*>(root.c_str()));
+    volume.SetRoot(rootString.InArg());
+}
+
+void BM_ListDirectory_library(benchmark::State& state) {
+    zavbench::startLibrary();
+    const std::string& path = zavbench::mediaDirectory(kListCount);
+    UTIL::ZAVVolume volume;
+    setRoot(volume, path);
+    const unsigned short star[] = {'*', 0};
+    UTIL::ZAVString pattern(star);
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        std::uint32_t cookie = 0;
+        for (IQRXString* name = volume.GetFirstFile(pattern.InArg(), cookie); name != nullptr;
+             name = volume.GetNextFile(cookie)) {
+            name->Release();
+            ++entries;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(entries));
+}
+BENCHMARK(BM_ListDirectory_library)->Name("BM_ListDirectory/library")->Unit(benchmark::kMillisecond);
+
+void BM_ListDirectory_readdir(benchmark::State& state) {
+    const std::string& path = zavbench::mediaDirectory(kListCount);
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        DIR* directory = opendir(path.c_str());
+        while (dirent* entry = readdir(directory)) {
+            std::u16string name = zavbench::scalarToUtf16(entry->d_name);
+            benchmark::DoNotOptimize(name.data());
+            ++entries;
+        }
+        closedir(directory);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(entries));
+}
+BENCHMARK(BM_ListDirectory_readdir)->Name("BM_ListDirectory/readdir+utf16")->Unit(benchmark::kMillisecond);
+
+void BM_ListDirectory_filesystem(benchmark::State& state) {
+    const std::string& path = zavbench::mediaDirectory(kListCount);
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            std::u16string name = entry.path().filename().u16string();
+            benchmark::DoNotOptimize(name.data());
+            ++entries;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(entries));
+}
+BENCHMARK(BM_ListDirectory_filesystem)
+    ->Name("BM_ListDirectory/std::filesystem")
+    ->Unit(benchmark::kMillisecond);
+
+/// Sets or clears TZ for a date benchmark (argument 0: unset, 1: set) and restores it afterwards.
+class TimeZone {
+public:
+    explicit TimeZone(std::int64_t set) {
+        const char* old = std::getenv("TZ");
+        _had = old != nullptr;
+        if (_had) {
+            _old = old;
+        }
+        if (set != 0) {
+            setenv("TZ", "Europe/Berlin", 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ~TimeZone() {
+        if (_had) {
+            setenv("TZ", _old.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    bool _had = false;
+    std::string _old;
+};
+
+void BM_ModificationDates_library(benchmark::State& state) {
+    zavbench::startLibrary();
+    TimeZone zone(state.range(0));
+    const std::string& path = zavbench::mediaDirectory(kDateCount);
+    UTIL::ZAVVolume volume;
+    setRoot(volume, path);
+    std::vector<UTIL::ZAVString> names;
+    for (const auto& name : zavbench::mediaNames(kDateCount)) {
+        names.emplace_back(reinterpret_cast<const unsigned char*>(name.c_str()));
+        names.back().ConvertTo(kUnicodeTypeUTF16);
+    }
+    for (auto _ : state) {
+        for (const auto& name : names) {
+            benchmark::DoNotOptimize(volume.GetModificationDate(name.InArg()));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
+    state.SetLabel(state.range(0) != 0 ? "TZ set" : "TZ unset");
+}
+BENCHMARK(BM_ModificationDates_library)
+    ->Name("BM_ModificationDates/library")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ModificationDates_stat(benchmark::State& state) {
+    TimeZone zone(state.range(0));
+    const std::string& path = zavbench::mediaDirectory(kDateCount);
+    const auto& names = zavbench::mediaNames(kDateCount);
+    std::vector<std::string> paths;
+    for (const auto& name : names) {
+        paths.push_back(path + "/" + name);
+    }
+    for (auto _ : state) {
+        for (const auto& file : paths) {
+            struct stat info;
+            benchmark::DoNotOptimize(stat(file.c_str(), &info));
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * paths.size()));
+    state.SetLabel(state.range(0) != 0 ? "TZ set" : "TZ unset");
+}
+BENCHMARK(BM_ModificationDates_stat)
+    ->Name("BM_ModificationDates/stat")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
