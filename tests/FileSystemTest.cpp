@@ -228,7 +228,7 @@ TEST_F(FileSystemTest, DriveRootListsNoDotEntries) {
 
 TEST_F(FileSystemTest, SeparatorsMayBeMixedRepeatedAndTrailing) {
     for (const char* relative : {"media\\sub", "media\\sub\\", "media/sub/", "media\\\\sub//",
-                                 "media\\.\\sub", "media\\empty\\..\\sub"}) {
+                                 "media\\.\\sub", "media\\empty\\..\\sub", "media.\\sub. ."}) {
         SCOPED_TRACE(relative);
         std::uint32_t attributes = 0;
         ASSERT_EQ(fs::getFileAttributes(at(relative).c_str(), attributes), 0u);

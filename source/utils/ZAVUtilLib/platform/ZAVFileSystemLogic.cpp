@@ -121,7 +121,7 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2 ? 1 : 0;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
     const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
 }
@@ -444,6 +444,20 @@ std::uint32_t resolveWindowsPath(const Text16& path, const Text16& currentDirect
                 result.components.pop_back();
             }
             continue;
+        }
+        // Windows trims names: one period that ends a component goes (a.\x is a\x; three periods or more
+        // stay), and the last component, unless a separator follows it, loses every trailing period and
+        // space.
+        if (component.size() >= 2 && component.back() == kDot && component[component.size() - 2] != kDot) {
+            component.pop_back();
+        }
+        if (at == text.size()) {
+            while (!component.empty() && (component.back() == kDot || component.back() == ' ')) {
+                component.pop_back();
+            }
+            if (component.empty()) {
+                continue;
+            }
         }
         for (const unsigned short unit : component) {
             if (unit < 0x20 || unit == '<' || unit == '>' || unit == ':' || unit == '"' || unit == '|' ||

@@ -69,11 +69,12 @@ struct WindowsPath {
 
 /// Resolves `path` (either separator) as Windows does: C:\x absolute, \x on the current directory's drive,
 /// C:x and x relative (to the current directory on its drive, else to the drive's root); runs of separators
-/// collapse; ".." never climbs above the drive root. `currentDirectory` is in the form getCurrentDirectory
-/// gives; it is only read for a path that needs it. The prefix \\?\ is accepted before a drive path.
-/// Errors: kErrorPathNotFound for an empty path or an unusable current directory, kErrorBadNetPath for a
-/// UNC path, kErrorInvalidName for a bad drive letter or a component holding a character Windows refuses
-/// in names (control characters and < > : " | * ?).
+/// collapse; ".." never climbs above the drive root; a component loses one final period (a.\x is a\x), and
+/// the last one, when no separator follows, every trailing period and space. `currentDirectory` is in the
+/// form getCurrentDirectory gives; it is only read for a path that needs it. The prefix \\?\ is accepted
+/// before a drive path. Errors: kErrorPathNotFound for an empty path or an unusable current directory,
+/// kErrorBadNetPath for a UNC path, kErrorInvalidName for a bad drive letter or a component holding a
+/// character Windows refuses in names (control characters and < > : " | * ?).
 std::uint32_t resolveWindowsPath(const Text16& path, const Text16& currentDirectory, WindowsPath& resolved);
 
 /// The POSIX path of `path` on `map`: the drive's directory, then the components' bytes (encodeFileName)
