@@ -1,0 +1,27 @@
+// zavutil's subcommands: each registers itself on the command line and leaves the action to run.
+#pragma once
+
+#include "Output.h"
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string>
+
+namespace zavutil {
+
+class LibrarySession;
+
+/// The work that the parsed command line asks for, run on the started library. Returns the exit status:
+/// 0, or 1 when a failure was reported for one of several inputs. A Failure thrown ends the run with 1.
+using Action = std::function<int(LibrarySession&)>;
+
+/// Prints `failure` of `command` on standard error.
+void reportFailure(const std::string& command, const Failure& failure);
+
+/// tc, maxdur, url, name, mobid, stamp.
+void addMediaCommands(CLI::App& app, Action& action);
+/// volume, ls, demo.
+void addVolumeCommands(CLI::App& app, Action& action);
+
+} // namespace zavutil

@@ -1,0 +1,90 @@
+// zavutil's start-up of the library on the reference host, and host strings to and from UTF-8.
+#include "Library.h"
+
+#include "Output.h"
+#include "QRXHost.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "Platform.h"
+
+namespace zavutil {
+
+namespace {
+
+/// The log directory handed to the library; empty lets the library take TEMP.
+std::string chosenLogDir(const std::string& logDir) {
+    if (!logDir.empty() || std::getenv("TEMP") != nullptr) {
+        return logDir;
+    }
+    std::error_code error;
+    std::string dir = std::filesystem::temp_directory_path(error).string();
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) {
+        dir.pop_back();
+    }
+    return dir;
+}
+
+/// The library's file name for today: "ZAVLogger" and the local date as mm_dd_yy.
+std::string logFileName() {
+    const std::time_t now = std::time(nullptr);
+    char date[16] = "";
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(date, sizeof date, "%m_%d_%y", local);
+    }
+    return std::string("ZAVLogger") + date + ".log";
+}
+
+} // namespace
+
+LibrarySession::LibrarySession(const std::string& logDir) {
+    IQRXComponentFactory* factory = nullptr;
+    const std::int32_t created = QRXCreateComponentFactory(&factory);
+    if (created < 0 || factory == nullptr) {
+        throw Failure{created < 0 ? created : E_POINTER, "", "the reference host gives no component factory"};
+    }
+    const std::string dir = chosenLogDir(logDir);
+    std::int32_t started;
+    if (dir.empty()) {
+        started = ZAVInitialize(factory);
+    } else {
+        std::string bytes = dir; // ZAVInitialize takes a mutable pointer; it reads the bytes only.
+        started = ZAVInitialize(factory, reinterpret_cast<unsigned char*>(bytes.data()));
+    }
+    factory->Release(); // only borrowed by the start-up
+    if (started < 0) {
+        throw Failure{started, dir, "the library cannot start: check the log directory"};
+    }
+    const char* temp = std::getenv("TEMP");
+    const std::string name = logFileName();
+    if (!dir.empty()) {
+        _logFile = logFileLocation(dir, name);
+    } else if (temp != nullptr) {
+        _logFile = logFileLocation(temp, name);
+    } else {
+        _logFile = name;
+    }
+}
+
+LibrarySession::~LibrarySession() {
+    ZAVTerminate();
+}
+
+UTIL::ZAVString hostString(const std::string& text) {
+    return UTIL::ZAVString(reinterpret_cast<const unsigned char*>(text.c_str()));
+}
+
+std::string takeText(IQRXString* object) {
+    if (object == nullptr) {
+        return {};
+    }
+    UTIL::ZAVString text(object, 1);
+    text.ConvertTo(kUnicodeTypeUTF8);
+    const unsigned char* bytes = text.GetUTF8String();
+    return bytes != nullptr ? reinterpret_cast<const char*>(bytes) : "";
+}
+
+} // namespace zavutil

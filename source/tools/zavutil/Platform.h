@@ -1,0 +1,25 @@
+// What differs between the two builds for zavutil: its arguments, the form of paths, the log file's place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zavutil {
+
+/// The command line's arguments in UTF-8, program name first (the Windows build reads the wide command
+/// line, so that every character of a path arrives).
+std::vector<std::string> utf8Arguments(int argc, char** argv);
+
+/// `path` in the form the library reads, the Windows form. The native build maps an absolute POSIX path
+/// (/srv/media) through the drive mapping (ZAV_DRIVE_X=DIR maps drive X: to DIR; Z: is / unless ZAV_DRIVE_Z
+/// is set; the longest mapping that holds the path wins) and leaves every other text unchanged, as does
+/// the Windows build. A path that no mapping holds is left unchanged too (the library then refuses it).
+std::string toLibraryPath(const std::string& path);
+
+/// The paragraph of --help that says in which form paths are given.
+std::string pathFormHelp();
+
+/// The file that the log sink writes for the library's name "dir\name", in the form a user opens.
+std::string logFileLocation(const std::string& dir, const std::string& name);
+
+} // namespace zavutil

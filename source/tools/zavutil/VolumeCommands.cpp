@@ -1,0 +1,365 @@
+// zavutil's volume commands: volume information, directory listings, and the demonstration on a sample tree.
+#include "Commands.h"
+#include "Library.h"
+#include "Platform.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <system_error>
+
+namespace zavutil {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kindName(UTIL::_ZAVVolumeType type) {
+    switch (type) {
+    case UTIL::kVolumeTypeFixed:
+        return "fixed";
+    case UTIL::kVolumeTypeRemovable:
+        return "removable";
+    case UTIL::kVolumeTypeRemote:
+        return "remote";
+    case UTIL::kVolumeTypeCDROM:
+        return "cdrom";
+    default:
+        return "unknown";
+    }
+}
+
+std::string serialText(std::uint32_t serial) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X-%04X", static_cast<unsigned>(serial >> 16),
+                  static_cast<unsigned>(serial & 0xFFFFu));
+    return text;
+}
+
+/// A modification date as local ISO 8601 (2026-12-22T15:04:40); empty when it could not be read.
+std::string dateText(std::uint32_t date) {
+    // 0 is how the volume reports a date it cannot read; all bits set is mktime's failure value.
+    if (date == 0 || date == 0xFFFFFFFFu) {
+        return {};
+    }
+    const std::time_t time = static_cast<std::time_t>(date);
+    const std::tm* local = std::localtime(&time);
+    char text[32] = "";
+    if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", local) == 0) {
+        return {};
+    }
+    return text;
+}
+
+/// "path" or, when the library reads it in another form, "path (Z:\path)".
+std::string pathSubject(const std::string& given, const std::string& read) {
+    return given == read ? given : given + " (" + read + ")";
+}
+
+/// A volume on `root` (given by the user, in either form) whose root directory exists.
+std::unique_ptr<UTIL::ZAVVolume> openVolume(const std::string& root) {
+    const std::string libraryRoot = toLibraryPath(root);
+    try {
+        UTIL::ZAVString text = hostString(libraryRoot);
+        auto volume = std::make_unique<UTIL::ZAVVolume>(text.InArg());
+        // The empty name tests the current directory itself, here the root.
+        UTIL::ZAVString here = hostString("");
+        if (volume->DirExists(here.InArg()) == 0) {
+            throw Failure{ZAV_E_DIRNOTFOUND, pathSubject(root, libraryRoot), ""};
+        }
+        return volume;
+    } catch (std::int32_t code) {
+        throw Failure{code, pathSubject(root, libraryRoot), ""};
+    }
+}
+
+/// Moves `volume` down into `dir` (one or more levels, either separator).
+void changeDir(UTIL::ZAVVolume& volume, const std::string& dir) {
+    std::string name = dir;
+    for (char& c : name) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    try {
+        UTIL::ZAVString text = hostString(name);
+        const std::int32_t code = volume.ChangeDir(text.InArg());
+        if (code < 0) {
+            throw Failure{code, dir, ""};
+        }
+    } catch (std::int32_t code) {
+        throw Failure{code, dir, ""};
+    }
+}
+
+/// One entry of a listing.
+struct Entry {
+    std::string name;
+    std::string modified; ///< local ISO 8601, or empty
+};
+
+/// Lists the entries of the volume's current directory that match `pattern`, one at a time, without "."
+/// and ".."; `visit` gets each entry as it comes, so nothing is held but the entry at hand.
+template <class Visit>
+void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool withDates, Visit&& visit) {
+    UTIL::ZAVString patternText = hostString(pattern);
+    std::uint32_t cookie = 0;
+    IQRXString* next = volume.GetFirstFile(patternText.InArg(), cookie);
+    while (next != nullptr) {
+        UTIL::ZAVString name(next, 1);
+        Entry entry;
+        const bool dots = name == reinterpret_cast<const unsigned char*>(".") ||
+                          name == reinterpret_cast<const unsigned char*>("..");
+        if (!dots) {
+            if (withDates) {
+                entry.modified = dateText(volume.GetModificationDate(name.InArg()));
+            }
+            name.ConvertTo(kUnicodeTypeUTF8);
+            entry.name = reinterpret_cast<const char*>(name.GetUTF8String());
+            visit(entry);
+        }
+        next = volume.GetNextFile(cookie);
+    }
+}
+
+void addVolume(CLI::App& app, Action& action) {
+    struct Options {
+        std::string root;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command =
+        app.add_subcommand("volume", "Print the root, label, serial number and kind of a volume");
+    command->add_option("root", options->root, "The volume's root directory")->required();
+    command->add_flag("--json", options->json, "Print one JSON object");
+    command->footer("Printed one per line: the root as the library holds it, the label (empty when there is "
+                    "none), the serial number as XXXX-XXXX, and the kind (fixed, removable, remote, cdrom, "
+                    "unknown).\n" +
+                    pathFormHelp());
+    command->callback([&action, options] {
+        action = [options](LibrarySession&) {
+            auto volume = openVolume(options->root);
+            const std::string root = takeText(volume->GetRoot());
+            const std::string label = takeText(volume->GetVolumeLabel());
+            const std::string serial = serialText(volume->GetVolumeSerialNumber());
+            const char* kind = kindName(volume->GetVolumeType());
+            if (options->json) {
+                printLine(JsonObject()
+                              .add("root", root)
+                              .add("label", label)
+                              .add("serial", serial)
+                              .add("kind", kind)
+                              .str());
+            } else {
+                printLine(root);
+                printLine(label);
+                printLine(serial);
+                printLine(kind);
+            }
+            return 0;
+        };
+    });
+}
+
+void addLs(CLI::App& app, Action& action) {
+    struct Options {
+        std::string root;
+        std::string dir;
+        std::string pattern = "*";
+        bool dates = false;
+        bool count = false;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
+    command->add_option("root", options->root, "The volume's root directory")->required();
+    command->add_option("dir", options->dir, "A directory below the root (several levels allowed)");
+    command->add_option("--pattern", options->pattern, "Names to list, with * and ? as Windows matches them")
+        ->capture_default_str();
+    CLI::Option* dates = command->add_flag("--dates", options->dates,
+                                           "Print each entry's modification date (local time, ISO 8601) and "
+                                           "a tab before its name");
+    command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
+    command->add_flag("--json", options->json, "Print one JSON object");
+    command->footer("Entries come in the order the system lists them, one per line, as they are read; . and "
+                    ".. are left out.\n" +
+                    pathFormHelp());
+    command->callback([&action, options] {
+        action = [options](LibrarySession&) {
+            auto volume = openVolume(options->root);
+            if (!options->dir.empty()) {
+                changeDir(*volume, options->dir);
+            }
+            const std::string root = takeText(volume->GetRoot());
+            std::uint64_t count = 0;
+            bool first = true;
+            if (options->json && !options->count) {
+                JsonObject head;
+                head.add("root", root).add("dir", options->dir).add("pattern", options->pattern);
+                std::string text = head.str();
+                text.pop_back(); // the entries array goes inside the object
+                std::fputs((text + ",\"entries\":[").c_str(), stdout);
+            }
+            try {
+                listEntries(*volume, options->pattern, options->dates, [&](const Entry& entry) {
+                    ++count;
+                    if (options->count) {
+                        return;
+                    }
+                    if (options->json) {
+                        JsonObject item;
+                        item.add("name", entry.name);
+                        if (options->dates) {
+                            if (entry.modified.empty()) {
+                                item.addRaw("modified", "null");
+                            } else {
+                                item.add("modified", entry.modified);
+                            }
+                        }
+                        std::fputs(((first ? "" : ",") + item.str()).c_str(), stdout);
+                        first = false;
+                    } else if (options->dates) {
+                        printLine((entry.modified.empty() ? "-" : entry.modified) + "\t" + entry.name);
+                    } else {
+                        printLine(entry.name);
+                    }
+                });
+            } catch (std::int32_t code) {
+                throw Failure{code, pathSubject(options->root, root), ""};
+            }
+            if (options->count) {
+                printLine(options->json ? JsonObject()
+                                              .add("root", root)
+                                              .add("dir", options->dir)
+                                              .add("pattern", options->pattern)
+                                              .add("count", static_cast<std::int64_t>(count))
+                                              .str()
+                                        : std::to_string(count));
+            } else if (options->json) {
+                printLine("]}");
+            }
+            return 0;
+        };
+    });
+}
+
+/// The sample tree of the demonstration: made in a new temporary directory, removed with the object.
+class SampleTree {
+public:
+    SampleTree() {
+        const fs::path temp = fs::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && _base.empty(); ++attempt) {
+            char name[40];
+            std::snprintf(name, sizeof name, "zavutil-demo-%08x", static_cast<unsigned>(random()));
+            if (fs::create_directory(temp / name)) {
+                _base = temp / name;
+            }
+        }
+        if (_base.empty()) {
+            throw std::runtime_error("cannot make a temporary directory in " + temp.u8string());
+        }
+        const fs::path media = _base / "media";
+        const char* files[] = {"clips/reel1/clip 01.mxf", "clips/reel1/clip 02.mxf",
+                               "clips/reel1/take.1.wav",  "clips/reel1/notes #1.txt",
+                               "clips/reel2/clip 03.mxf", "audio/mix.wav"};
+        for (const char* file : files) {
+            const fs::path path = media / fs::u8path(file);
+            fs::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << "sample media of " << file << '\n';
+        }
+    }
+    ~SampleTree() {
+        std::error_code ignored;
+        fs::remove_all(_base, ignored);
+    }
+    SampleTree(const SampleTree&) = delete;
+    SampleTree& operator=(const SampleTree&) = delete;
+
+    /// The root of the sample media, in the platform's own form.
+    std::string media() const { return (_base / "media").u8string(); }
+
+private:
+    fs::path _base;
+};
+
+/// Prints "label  value" with the labels in one column.
+void printField(const std::string& label, const std::string& value) {
+    std::string line = label;
+    line.resize(16, ' ');
+    printLine(line + value);
+}
+
+int runDemo(LibrarySession& session) {
+    SampleTree tree;
+    printField("sample tree", tree.media());
+
+    auto volume = openVolume(tree.media());
+    try {
+        printField("volume root", takeText(volume->GetRoot()));
+        const std::string label = takeText(volume->GetVolumeLabel());
+        printField("label", label.empty() ? "(none)" : label);
+        printField("serial number", serialText(volume->GetVolumeSerialNumber()));
+        printField("kind", kindName(volume->GetVolumeType()));
+
+        changeDir(*volume, "clips");
+        changeDir(*volume, "reel1");
+        const std::string directory = takeText(volume->GetFullPath());
+        printField("directory", directory);
+
+        int entries = 0;
+        listEntries(*volume, "*", true, [&](const Entry& entry) {
+            ++entries;
+            const std::string path = directory + entry.name;
+            UTIL::ZAVString pathText = hostString(path);
+            IQRXString* url = nullptr;
+            IQRXString* name = nullptr;
+            CheckResult(UTIL::MakeURLPathFromFilePath(pathText.InArg(), &url));
+            const std::string urlText = takeText(url);
+            CheckResult(UTIL::ZAVSplitPath(pathText.InArg(), &name));
+            const std::string nameText = takeText(name);
+            printLine((entry.modified.empty() ? "-" : entry.modified) + "  " + entry.name);
+            printField("    url", urlText);
+            printField("    file name", nameText);
+        });
+
+        std::uint32_t frames = 0;
+        CheckResult(UTIL::ConvertTCToFrames(1, 0, 0, 0, 30, true, &frames));
+        printField("timecode",
+                   "01:00:00;00 at 30 frames per second, drop-frame: frame " + std::to_string(frames));
+
+        UTIL::ZAVString module = hostString("zavutil");
+        UTIL::ZAVLogger logger(module.InArg());
+        logger.Write(kDebugLevelInfo, reinterpret_cast<const unsigned char*>("demo listed %d entries of %s"),
+                     entries, directory.c_str());
+    } catch (std::int32_t code) {
+        throw Failure{code, tree.media(), ""};
+    }
+    printField("log file", session.logFile());
+    return 0;
+}
+
+void addDemo(CLI::App& app, Action& action) {
+    CLI::App* command = app.add_subcommand(
+        "demo", "Run the library's typical request on a sample tree of media files made for the purpose");
+    command->footer(
+        "Makes the tree in a new temporary directory, opens a volume on it, descends into "
+        "clips\\reel1, lists the entries with their dates, the URL and file name of each, converts "
+        "a timecode, writes a line to the log and prints where the log file is; then removes the "
+        "tree.");
+    command->callback([&action] { action = runDemo; });
+}
+
+} // namespace
+
+void addVolumeCommands(CLI::App& app, Action& action) {
+    addVolume(app, action);
+    addLs(app, action);
+    addDemo(app, action);
+}
+
+} // namespace zavutil

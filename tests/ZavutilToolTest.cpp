@@ -1,0 +1,768 @@
+// Tests of the zavutil command-line tool: the built executable run as a child process, its output read back.
+#include "TempTree.h"
+#include "ZAVVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The builds differ here only: the Windows build's tool runs through cmd.exe and reads paths as they are;
+// the native tool reads a native path through the drive mapping.
+const bool kWindowsBuild = UTIL::fs::currentSystem() != UTIL::fs::System::Posix;
+
+/// The built tool. Under wine the build tree's POSIX path is reached through drive Z:.
+std::string toolPath() {
+    std::string path = ZAVUTIL_PATH;
+    if (kWindowsBuild && path.front() == '/') {
+        for (char& c : path) {
+            c = c == '/' ? '\\' : c;
+        }
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+/// One argument quoted for the shell that std::system runs.
+std::string quoted(const std::string& argument) {
+    if (kWindowsBuild) {
+        // The C runtime's rules: backslashes before the closing quote are doubled (the tests pass no
+        // double quote, which cmd.exe would take for its own).
+        std::string out = "\"" + argument;
+        for (std::size_t i = argument.size(); i > 0 && argument[i - 1] == '\\'; --i) {
+            out += '\\';
+        }
+        return out + "\"";
+    }
+    std::string out = "'";
+    for (const char c : argument) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The lines of `text`, without line ends (the Windows build's text mode writes CR LF).
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// What one run of the tool gave.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> lines() const { return linesOf(out); }
+};
+
+// A tiny JSON reader for the tool's output: objects, arrays, strings, numbers, true, false, null.
+struct Json {
+    enum Type { kNull, kBool, kNumber, kString, kArray, kObject } type = kNull;
+    bool boolean = false;
+    double number = 0;
+    std::string string;
+    std::vector<Json> items;
+    std::map<std::string, Json> members;
+
+    const Json& operator[](const std::string& key) const {
+        static const Json missing;
+        const auto found = members.find(key);
+        return found == members.end() ? missing : found->second;
+    }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& text) : _text(text) {}
+
+    /// The one value of the text; `ok` false when the text is not exactly one JSON value.
+    Json document(bool& ok) {
+        Json value = parse();
+        skipSpace();
+        ok = !_failed && _pos == _text.size();
+        return value;
+    }
+
+private:
+    void skipSpace() {
+        while (_pos < _text.size() &&
+               (_text[_pos] == ' ' || _text[_pos] == '\n' || _text[_pos] == '\r' || _text[_pos] == '\t')) {
+            ++_pos;
+        }
+    }
+    bool take(char c) {
+        skipSpace();
+        if (_pos < _text.size() && _text[_pos] == c) {
+            ++_pos;
+            return true;
+        }
+        return false;
+    }
+    bool takeWord(const char* word) {
+        const std::string w = word;
+        if (_text.compare(_pos, w.size(), w) == 0) {
+            _pos += w.size();
+            return true;
+        }
+        _failed = true;
+        return false;
+    }
+    static void appendUtf8(std::string& out, std::uint32_t cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    std::uint32_t hex4() {
+        if (_pos + 4 > _text.size()) {
+            _failed = true;
+            return 0;
+        }
+        const std::uint32_t value =
+            static_cast<std::uint32_t>(std::stoul(_text.substr(_pos, 4), nullptr, 16));
+        _pos += 4;
+        return value;
+    }
+    std::string parseString() {
+        std::string out;
+        while (_pos < _text.size() && _text[_pos] != '"') {
+            const char c = _text[_pos++];
+            if (static_cast<unsigned char>(c) < 0x20) {
+                _failed = true; // control characters must be escaped
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (_pos >= _text.size()) {
+                break;
+            }
+            const char e = _text[_pos++];
+            const std::string simple = "\"\\/bfnrt";
+            const std::string meaning = "\"\\/\b\f\n\r\t";
+            if (simple.find(e) != std::string::npos) {
+                out += meaning[simple.find(e)];
+            } else if (e == 'u') {
+                std::uint32_t cp = hex4();
+                if (cp >= 0xD800 && cp < 0xDC00 && takeWord("\\u")) {
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (hex4() - 0xDC00);
+                }
+                appendUtf8(out, cp);
+            } else {
+                _failed = true;
+            }
+        }
+        if (_pos >= _text.size()) {
+            _failed = true;
+        } else {
+            ++_pos; // closing quote
+        }
+        return out;
+    }
+    Json parse() {
+        Json value;
+        skipSpace();
+        if (_pos >= _text.size()) {
+            _failed = true;
+            return value;
+        }
+        const char c = _text[_pos];
+        if (c == '{') {
+            ++_pos;
+            value.type = Json::kObject;
+            if (take('}')) {
+                return value;
+            }
+            do {
+                if (!take('"')) {
+                    _failed = true;
+                    return value;
+                }
+                const std::string key = parseString();
+                if (!take(':')) {
+                    _failed = true;
+                    return value;
+                }
+                value.members[key] = parse();
+            } while (take(','));
+            if (!take('}')) {
+                _failed = true;
+            }
+        } else if (c == '[') {
+            ++_pos;
+            value.type = Json::kArray;
+            if (take(']')) {
+                return value;
+            }
+            do {
+                value.items.push_back(parse());
+            } while (take(','));
+            if (!take(']')) {
+                _failed = true;
+            }
+        } else if (c == '"') {
+            ++_pos;
+            value.type = Json::kString;
+            value.string = parseString();
+        } else if (c == 't' || c == 'f') {
+            value.type = Json::kBool;
+            value.boolean = c == 't';
+            takeWord(c == 't' ? "true" : "false");
+        } else if (c == 'n') {
+            takeWord("null");
+        } else {
+            std::size_t used = 0;
+            try {
+                value.number = std::stod(_text.substr(_pos), &used);
+            } catch (...) {
+                _failed = true;
+            }
+            value.type = Json::kNumber;
+            _pos += used;
+        }
+        return value;
+    }
+
+    const std::string& _text;
+    std::size_t _pos = 0;
+    bool _failed = false;
+};
+
+/// Parses `line` as one JSON value; fails the test when it is not.
+Json parseJson(const std::string& line) {
+    bool ok = false;
+    Json value = JsonReader(line).document(ok);
+    EXPECT_TRUE(ok) << "not one JSON value: " << line;
+    return value;
+}
+
+/// A temporary tree of its own for each test; the tool's output goes to files in it.
+class ZavutilToolTest : public testing::Test {
+protected:
+    /// Runs the tool with `arguments`; standard output and standard error go to files that are read back.
+    ToolRun zavutil(const std::vector<std::string>& arguments) {
+        const fs::path out = _tree.path("stdout.txt");
+        const fs::path err = _tree.path("stderr.txt");
+        std::string command = quoted(toolPath());
+        for (const std::string& argument : arguments) {
+            command += " " + quoted(argument);
+        }
+        command += " >" + quoted(out.u8string()) + " 2>" + quoted(err.u8string());
+        if (kWindowsBuild) {
+            command = "\"" + command + "\""; // cmd /c takes off the outer quotes
+        }
+        ToolRun run;
+        const int status = std::system(command.c_str());
+        // std::system gives the exit code on Windows and the wait status elsewhere.
+        run.status = kWindowsBuild ? status : (status >> 8) & 0xFF;
+        run.out = readFile(out);
+        run.err = readFile(err);
+        return run;
+    }
+
+    /// A sample tree: media/clips/{clip 01.mxf, clip 02.mxf, take.1.wav, reel1/a.wav}. Returns the path of
+    /// media in the platform's own form.
+    std::string makeTree() {
+        _tree.makeDirectory("media/clips/reel1");
+        for (const char* file : {"clip 01.mxf", "clip 02.mxf", "take.1.wav", "reel1/a.wav"}) {
+            _tree.makeFile(std::string("media/clips/") + file, "media");
+        }
+        return _tree.path("media").u8string();
+    }
+
+    /// The path of `relative` in the tree as the library shows it (the Windows form).
+    std::string libraryForm(const std::string& relative) const {
+        return zavtest::utf8(_tree.windowsPath(relative));
+    }
+
+    zavtest::TempTree _tree;
+    /// The tool's log file goes into the tree unless a test names another directory.
+    zavtest::ScopedEnvironment _temp{"TEMP", _tree.root().u8string().c_str()};
+};
+
+/// Expects a failure: status 1, nothing on standard output, one line on standard error naming `code`
+/// and `subject`.
+void expectFailure(const ToolRun& run, const std::string& code, const std::string& subject) {
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find(code), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(subject), std::string::npos) << lines[0];
+}
+
+/// Expects a usage error: status 2, nothing on standard output, a message on standard error.
+void expectUsageError(const ToolRun& run) {
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(run.err.empty());
+}
+
+TEST_F(ZavutilToolTest, VersionIsTheProjectVersion) {
+    const ToolRun run = zavutil({"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines(), std::vector<std::string>{std::string("zavutil ") + ZAVUTILLIB_VERSION});
+}
+
+TEST_F(ZavutilToolTest, EveryCommandHasHelp) {
+    for (const char* command : {"tc", "maxdur", "url", "name", "mobid", "stamp", "volume", "ls", "demo"}) {
+        SCOPED_TRACE(command);
+        const ToolRun run = zavutil({command, "--help"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(command), std::string::npos);
+    }
+    const ToolRun ls = zavutil({"ls", "--help"});
+    EXPECT_NE(ls.out.find("--pattern"), std::string::npos);
+    EXPECT_NE(ls.out.find("Windows form"), std::string::npos) << "the form of paths is said in --help";
+}
+
+TEST_F(ZavutilToolTest, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"nosuchcommand"},
+        {"tc", "01:00:00:00"},
+        {"tc", "01:00:00", "--rate", "30"},
+        {"tc", "01:00:00:00:00", "--rate", "30"},
+        {"tc", "1h", "--rate", "30"},
+        {"tc", "00:60:00:00", "--rate", "30"},
+        {"tc", "00:00:00:30", "--rate", "30"},
+        {"tc", "01:00:00:00", "--rate", "0"},
+        {"tc", "01:00:00:00", "--rate", "thirty"},
+        {"maxdur"},
+        {"maxdur", "--rate", "9943"},
+        {"url"},
+        {"mobid"},
+        {"stamp"},
+        {"stamp", "2004-05-06", "--time", "0"},
+        {"volume"},
+        {"ls"},
+        {"ls", "a", "--count", "--dates"},
+    };
+    for (const auto& arguments : cases) {
+        std::string trace;
+        for (const auto& argument : arguments) {
+            trace += argument + " ";
+        }
+        SCOPED_TRACE(trace);
+        expectUsageError(zavutil(arguments));
+    }
+}
+
+TEST_F(ZavutilToolTest, TimecodeGivesTheFrameCount) {
+    const struct {
+        const char* timecode;
+        const char* rate;
+        bool drop;
+        const char* frames;
+    } cases[] = {
+        // The first hour, with and without drop-frame counting.
+        {"01:00:00:00", "30", true, "107892"},
+        {"01:00:00:00", "30", false, "108000"},
+        // The first minute rollover: 00:01:00;02 is the first label of minute 1.
+        {"00:01:00:02", "30", true, "1800"},
+        {"00:00:59:29", "30", true, "1799"},
+        // The tenth minute keeps all its frames.
+        {"00:10:00:00", "30", true, "17982"},
+        {"00:17:00:02", "30", true, "30570"},
+        // The last frame of the day.
+        {"23:59:59:29", "30", true, "2589407"},
+        {"23:59:59:29", "30", false, "2591999"},
+        // 60 frames per second drops four.
+        {"00:01:00:04", "60", true, "3600"},
+        {"01:00:00:00", "60", true, "215784"},
+        // Other rates count every frame, asked for drop-frame or not.
+        {"01:02:03:04", "25", false, "93079"},
+        {"01:02:03:04", "25", true, "93079"},
+        {"12:34:56:07", "24", true, "1087111"},
+        {"00:01:00:00", "29", true, "1740"},
+        {"00:00:00:00", "60", true, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.timecode) + " at " + c.rate + (c.drop ? " drop" : ""));
+        std::vector<std::string> arguments = {"tc", c.timecode, "--rate", c.rate};
+        if (c.drop) {
+            arguments.push_back("--drop");
+        }
+        const ToolRun run = zavutil(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.lines(), std::vector<std::string>{c.frames});
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ZavutilToolTest, SemicolonBeforeTheFramesMeansDropFrame) {
+    EXPECT_EQ(zavutil({"tc", "01:00:00;00", "--rate", "30"}).lines(), std::vector<std::string>{"107892"});
+    EXPECT_EQ(zavutil({"tc", "00:17:00;02", "--rate", "30"}).lines(), std::vector<std::string>{"30570"});
+    EXPECT_EQ(zavutil({"tc", "01:00:00:00", "--rate", "30"}).lines(), std::vector<std::string>{"108000"});
+}
+
+TEST_F(ZavutilToolTest, MaxdurGivesTheFramesOf120Hours) {
+    const struct {
+        const char* rate;
+        const char* frames;
+    } cases[] = {{"24", "10368000"}, {"25", "10800000"}, {"29", "12528000"},    {"30", "12947040"},
+                 {"50", "21600000"}, {"60", "25894080"}, {"9942", "4294944000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const ToolRun run = zavutil({"maxdur", "--rate", c.rate});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.lines(), std::vector<std::string>{c.frames});
+    }
+}
+
+TEST_F(ZavutilToolTest, UrlAndNameGiveOneLinePerPath) {
+    const struct {
+        const char* path;
+        const char* url;
+        const char* name;
+    } cases[] = {
+        {"C:\\Media\\clip 01.mxf", "file:///C%3A/Media/clip%2001.mxf", "clip 01"},
+        {"dir/a?b", "file:///dir%2Fa%3Fb", "a?b"},
+        {"100%", "file:///100%25", "100%"},
+        {"C:\\dir\\", "file:///C%3A/dir/", ""},
+        {"abc", "file:///abc", "abc"},
+        {"archive.tar.gz", "file:///archive.tar.gz", "archive.tar"},
+        {"C:\\dir.old\\readme", "file:///C%3A/dir.old/readme", "readme"},
+        {"D:name.ext", "file:///D%3Aname.ext", "name"},
+        {"a/b\\c.d", "file:///a%2Fb/c.d", "c"},
+    };
+    std::vector<std::string> arguments = {"url"};
+    std::vector<std::string> urls, names;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const ToolRun url = zavutil({"url", c.path});
+        EXPECT_EQ(url.status, 0) << url.err;
+        EXPECT_EQ(url.lines(), std::vector<std::string>{c.url});
+        const ToolRun name = zavutil({"name", c.path});
+        EXPECT_EQ(name.status, 0) << name.err;
+        EXPECT_EQ(name.lines(), std::vector<std::string>{c.name});
+        arguments.push_back(c.path);
+        urls.push_back(c.url);
+        names.push_back(c.name);
+    }
+    EXPECT_EQ(zavutil(arguments).lines(), urls);
+    arguments[0] = "name";
+    EXPECT_EQ(zavutil(arguments).lines(), names);
+}
+
+TEST_F(ZavutilToolTest, UrlOfAnEmptyPathFails) {
+    expectFailure(zavutil({"url", ""}), "E_INVALIDARG", "empty");
+    // The other paths are still converted; the run fails.
+    const ToolRun run = zavutil({"url", "abc", "", "def"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{"file:///abc", "file:///def"}));
+    EXPECT_NE(run.err.find("E_INVALIDARG"), std::string::npos);
+}
+
+TEST_F(ZavutilToolTest, MobidPrintsTheFieldsLabelled) {
+    const std::vector<std::string> expected = {"SMPTELabel: 000102030405060708090A0B",
+                                               "length: 0C",
+                                               "instanceHigh: 0D",
+                                               "instanceMid: 0E",
+                                               "instanceLow: 0F",
+                                               "material.Data1: 10111213",
+                                               "material.Data2: 1415",
+                                               "material.Data3: 1617",
+                                               "material.Data4: 18191A1B1C1D1E1F"};
+    const std::string upper = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
+    std::string lower = upper;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const std::string& text : {upper, lower, upper + "trailing"}) {
+        SCOPED_TRACE(text);
+        const ToolRun run = zavutil({"mobid", text});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.lines(), expected);
+    }
+}
+
+TEST_F(ZavutilToolTest, MobidOfMalformedTextFails) {
+    const std::string good = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
+    for (const std::string& text : {good.substr(0, 63), "G" + good.substr(1), std::string("")}) {
+        SCOPED_TRACE(text);
+        expectFailure(zavutil({"mobid", text}), "E_INVALIDARG", text);
+    }
+}
+
+TEST_F(ZavutilToolTest, StampOfTextAndOfTime) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* stamp;
+    } cases[] = {
+        {{"stamp", "2004-05-06 07:08:09"}, "2004-05-06 07:08:09"},
+        {{"stamp", "2004-05-06", "07:08:09"}, "2004-05-06 07:08:09"}, // words joined by a space
+        {{"stamp", "2004:05:06 07:08:09.75 and more"}, "2004-05-06 07:08:09"},
+        {{"stamp", "2004-05-06T07:08:09"}, "2004-05-06 07:08:09"},
+        {{"stamp", "2004-05-06 07:08:"}, "2004-05-06 07:08:00"},
+        {{"stamp", "2004-13-45 99:99:99"}, "2004-13-45 99:99:99"},
+        {{"stamp", "--time", "0"}, "1970-01-01 00:00:00"},
+        {{"stamp", "--time", "86399"}, "1970-01-01 00:00:00"},
+        {{"stamp", "--time", "951782400"}, "2000-02-29 00:00:00"},
+        {{"stamp", "--time", "1000000000"}, "2001-09-09 00:00:00"},
+        {{"stamp", "--time", "2147483647"}, "2038-01-19 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const ToolRun run = zavutil(c.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.lines(), std::vector<std::string>{c.stamp});
+    }
+}
+
+TEST_F(ZavutilToolTest, StampOfShortTextFails) {
+    for (const char* text : {"2004-05-06", "2004-05-06 "}) {
+        SCOPED_TRACE(text);
+        expectFailure(zavutil({"stamp", text}), "E_UNEXPECTED", text);
+    }
+}
+
+TEST_F(ZavutilToolTest, JsonGivesOneObjectPerInput) {
+    Json tc = parseJson(zavutil({"tc", "01:00:00;00", "--rate", "30", "--json"}).out);
+    EXPECT_EQ(tc["frames"].number, 107892);
+    EXPECT_EQ(tc["rate"].number, 30);
+    EXPECT_TRUE(tc["drop"].boolean);
+    EXPECT_EQ(tc["timecode"].string, "01:00:00;00");
+
+    EXPECT_EQ(parseJson(zavutil({"maxdur", "--rate", "60", "--json"}).out)["frames"].number, 25894080);
+
+    const ToolRun urls = zavutil({"url", "C:\\Media\\clip 01.mxf", "tab\there", "--json"});
+    ASSERT_EQ(urls.lines().size(), 2u);
+    const Json first = parseJson(urls.lines()[0]);
+    EXPECT_EQ(first["path"].string, "C:\\Media\\clip 01.mxf");
+    EXPECT_EQ(first["url"].string, "file:///C%3A/Media/clip%2001.mxf");
+    const Json second = parseJson(urls.lines()[1]); // the tab is escaped
+    EXPECT_EQ(second["path"].string, "tab\there");
+    EXPECT_EQ(second["url"].string, "file:///tab\there");
+    EXPECT_NE(urls.lines()[1].find("\\t"), std::string::npos) << urls.lines()[1];
+
+    const Json names = parseJson(zavutil({"name", "take.1.wav", "--json"}).out);
+    EXPECT_EQ(names["name"].string, "take.1");
+
+    const Json mobid = parseJson(
+        zavutil({"mobid", "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F", "--json"}).out);
+    EXPECT_EQ(mobid["SMPTELabel"].string, "000102030405060708090A0B");
+    EXPECT_EQ(mobid["instanceLow"].string, "0F");
+    EXPECT_EQ(mobid["material"]["Data1"].string, "10111213");
+    EXPECT_EQ(mobid["material"]["Data4"].string, "18191A1B1C1D1E1F");
+
+    const Json stamp = parseJson(zavutil({"stamp", "2004-05-06 07:08:09", "--json"}).out);
+    EXPECT_EQ(stamp["stamp"].string, "2004-05-06 07:08:09");
+    EXPECT_EQ(stamp["year"].number, 2004);
+    EXPECT_EQ(stamp["second"].number, 9);
+    EXPECT_EQ(parseJson(zavutil({"stamp", "--time", "951782400", "--json"}).out)["day"].number, 29);
+}
+
+std::string localIso(std::time_t time) {
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", std::localtime(&time));
+    return text;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> lines) {
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+bool isSerial(const std::string& text) {
+    if (text.size() != 9 || text[4] != '-') {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i != 4 && !std::isxdigit(static_cast<unsigned char>(text[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(ZavutilToolTest, VolumeShowsRootLabelSerialAndKind) {
+    const std::string media = makeTree();
+    const ToolRun run = zavutil({"volume", media});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0], libraryForm("media"));
+    EXPECT_TRUE(isSerial(lines[2])) << lines[2];
+    const std::vector<std::string> kinds = {"fixed", "removable", "remote", "cdrom", "unknown"};
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), lines[3]), kinds.end()) << lines[3];
+
+    const Json json = parseJson(zavutil({"volume", media, "--json"}).out);
+    EXPECT_EQ(json["root"].string, lines[0]);
+    EXPECT_EQ(json["label"].string, lines[1]);
+    EXPECT_EQ(json["serial"].string, lines[2]);
+    EXPECT_EQ(json["kind"].string, lines[3]);
+}
+
+TEST_F(ZavutilToolTest, VolumeOfAMissingOrRelativeRootFails) {
+    const std::string missing = _tree.path("missing").u8string();
+    expectFailure(zavutil({"volume", missing}), "ZAV_E_DIRNOTFOUND", missing);
+    expectFailure(zavutil({"ls", missing}), "ZAV_E_DIRNOTFOUND", missing);
+    expectFailure(zavutil({"volume", "media"}), "ZAV_E_INVALIDPATH", "media");
+}
+
+TEST_F(ZavutilToolTest, LsListsTheEntriesOfARealTree) {
+    const std::string media = makeTree();
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{"ls", media}, {"clips"}},
+        {{"ls", media, "clips"}, {"clip 01.mxf", "clip 02.mxf", "reel1", "take.1.wav"}},
+        {{"ls", media, "clips", "--pattern", "*.mxf"}, {"clip 01.mxf", "clip 02.mxf"}},
+        {{"ls", media, "clips", "--pattern", "*.mov"}, {}},
+        {{"ls", media, "clips", "--count"}, {"4"}},
+        {{"ls", media, "clips", "--pattern", "clip ??.*", "--count"}, {"2"}},
+        {{"ls", media, "clips/reel1"}, {"a.wav"}},
+        {{"ls", media + "/clips/reel1"}, {"a.wav"}},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& argument : c.arguments) {
+            trace += argument + " ";
+        }
+        SCOPED_TRACE(trace);
+        const ToolRun run = zavutil(c.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(sorted(run.lines()), c.lines);
+    }
+}
+
+TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {
+    const std::string media = makeTree();
+    const std::time_t winter = 1700000000; // 2023-11-14 22:13:20 UTC
+    const std::time_t summer = 1688888888; // 2023-07-09 07:48:08 UTC
+    zavtest::TempTree::setLastWriteTime(_tree.path("media/clips/clip 01.mxf"), winter);
+    zavtest::TempTree::setLastWriteTime(_tree.path("media/clips/take.1.wav"), summer);
+    const ToolRun run = zavutil({"ls", media, "clips", "--pattern", "*.*", "--dates"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = sorted(run.lines());
+    ASSERT_EQ(lines.size(), 4u) << run.out; // reel1 matches *.* as on Windows
+    EXPECT_NE(std::find(lines.begin(), lines.end(), localIso(winter) + "\tclip 01.mxf"), lines.end())
+        << run.out;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), localIso(summer) + "\ttake.1.wav"), lines.end())
+        << run.out;
+
+    const Json json =
+        parseJson(zavutil({"ls", media, "clips", "--pattern", "*.wav", "--dates", "--json"}).out);
+    EXPECT_EQ(json["root"].string, libraryForm("media"));
+    EXPECT_EQ(json["dir"].string, "clips");
+    EXPECT_EQ(json["pattern"].string, "*.wav");
+    ASSERT_EQ(json["entries"].items.size(), 1u);
+    EXPECT_EQ(json["entries"].items[0]["name"].string, "take.1.wav");
+    EXPECT_EQ(json["entries"].items[0]["modified"].string, localIso(summer));
+}
+
+TEST_F(ZavutilToolTest, LsJsonOfAnEmptyListingAndOfACount) {
+    const std::string media = makeTree();
+    const Json none = parseJson(zavutil({"ls", media, "clips", "--pattern", "*.mov", "--json"}).out);
+    EXPECT_EQ(none["entries"].type, Json::kArray);
+    EXPECT_TRUE(none["entries"].items.empty());
+    const Json count = parseJson(zavutil({"ls", media, "clips", "--count", "--json"}).out);
+    EXPECT_EQ(count["count"].number, 4);
+}
+
+TEST_F(ZavutilToolTest, LsIntoAMissingDirectoryFails) {
+    const std::string media = makeTree();
+    expectFailure(zavutil({"ls", media, "nodir"}), "ZAV_E_DIRNOTFOUND", "nodir");
+    expectFailure(zavutil({"ls", media, "clips/take.1.wav"}), "ZAV_E_DIRNOTFOUND", "take.1.wav");
+}
+
+TEST_F(ZavutilToolTest, LsPrintsNamesInUtf8) {
+    const std::string media = makeTree();
+    const std::string name = u8"\u00FCn\u00EFcode \u00E9.wav";
+    _tree.makeFile("media/clips/reel1/" + name, "media");
+    const ToolRun run = zavutil({"ls", media, "clips/reel1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sorted(run.lines()), (std::vector<std::string>{"a.wav", name}));
+    const Json json = parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
+    ASSERT_EQ(json["entries"].items.size(), 1u);
+    EXPECT_EQ(json["entries"].items[0]["name"].string, name);
+}
+
+TEST_F(ZavutilToolTest, DemoCompletesAndLeavesItsLogFile) {
+    const fs::path logs = _tree.makeDirectory("logs");
+    const ToolRun run = zavutil({"demo", "--log-dir", logs.u8string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::map<std::string, std::string> fields;
+    for (const std::string& line : run.lines()) {
+        const std::size_t gap = line.find("  ");
+        if (gap != std::string::npos && line[0] != ' ') {
+            const std::size_t value = line.find_first_not_of(' ', gap);
+            fields[line.substr(0, gap)] = value == std::string::npos ? "" : line.substr(value);
+        }
+    }
+    EXPECT_NE(run.out.find("clip 01.mxf"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("file:///"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("clip%2001.mxf"), std::string::npos) << run.out;
+    EXPECT_NE(fields["timecode"].find("107892"), std::string::npos) << run.out;
+    ASSERT_FALSE(fields["sample tree"].empty()) << run.out;
+    EXPECT_FALSE(fs::exists(fs::u8path(fields["sample tree"]))) << "the sample tree is removed";
+    const std::string logFile = fields["log file"];
+    ASSERT_FALSE(logFile.empty()) << run.out;
+    EXPECT_EQ(fs::u8path(logFile).parent_path(), logs);
+    const std::string log = readFile(fs::u8path(logFile));
+    EXPECT_NE(log.find("ZAVUtilLib initialized"), std::string::npos) << log;
+    EXPECT_NE(log.find("demo listed 4 entries"), std::string::npos) << log;
+}
+
+TEST_F(ZavutilToolTest, LogDirectoryThatCannotBeOpenedFails) {
+    const std::string missing = _tree.path("no/such/dir").u8string();
+    const ToolRun run = zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+}
+
+TEST_F(ZavutilToolTest, NativeRootIsReadThroughTheDriveMapping) {
+    const std::string media = makeTree();
+    // The variable reaches the child process; the Windows build's tool reads paths as they are.
+    const zavtest::ScopedEnvironment drive("ZAV_DRIVE_M", _tree.root().u8string().c_str());
+    const ToolRun run = zavutil({"volume", media});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.lines().at(0), kWindowsBuild ? media : "M:\\media");
+}
+
+} // namespace
