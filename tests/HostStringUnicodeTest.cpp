@@ -123,6 +123,23 @@ TEST_F(HostStringUnicodeTest, UnpairedUTF16SurrogatesBecomeReplacements) {
     }
 }
 
+TEST_F(HostStringUnicodeTest, SixteenBitObjectsKeepUnpairedSurrogatesUnitForUnit) {
+    // A name such as a non-UTF-8 file name carried as lone low surrogates must come back unchanged.
+    const std::vector<unsigned short> input = {'a', 0xDC80, 0xD83D, 'b', 0xDCFF};
+    const std::u16string expected(input.begin(), input.end());
+    for (const _qrxUnicodeType held : {kUnicodeTypeUTF16, kUnicodeTypeWCHAR}) {
+        SCOPED_TRACE(typeName(held));
+        const auto data = exactCopy(input);
+        StringPtr string = make();
+        ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(input.size())), 0);
+        EXPECT_EQ(utf16(string.get()), expected);
+        StringPtr wide = make();
+        ASSERT_EQ(wide->AssignWCHAR(held, data.get(), static_cast<std::uint32_t>(input.size())), 0);
+        ASSERT_EQ(wide->ConvertTo(held == kUnicodeTypeUTF16 ? kUnicodeTypeWCHAR : kUnicodeTypeUTF16), 0);
+        EXPECT_EQ(utf16(wide.get()), expected);
+    }
+}
+
 TEST_F(HostStringUnicodeTest, UTF32ValuesOutsideTheScalarValuesBecomeReplacements) {
     const struct {
         const char* name;

@@ -51,14 +51,16 @@ extern "C++" QRX_HOST_API std::uint32_t QRXHostLiveObjectCount();
 // QRX_E_INVALIDARG. GetByteCount, GetCodePointCount and GetNumCharacters all give the same count: on a UTF-8
 // object the bytes with the terminating zero, on a UTF-16, WCHAR or UTF-32 object the units before it.
 //
-// Ill-formed input. Nothing is read past a count, and the text an object holds is always well formed:
-// every ill-formed piece of input is replaced by U+FFFD as it comes in (assignment, appending, single
-// characters, and the other text of a comparison or search):
+// Ill-formed input. Nothing is read past a count. 16-bit text (UTF-16 or WCHAR) that goes into a UTF-16 or
+// WCHAR object is kept unit for unit, unpaired surrogates included, as Windows keeps them in file names;
+// they become U+FFFD only when the text is converted to UTF-8 or UTF-32. Every other ill-formed piece of
+// input is replaced by U+FFFD as it comes in (assignment, appending, single characters, and the other text
+// of a comparison or search):
 //   - UTF-8: one U+FFFD for each maximal ill-formed subsequence, that is a lead byte together with the
 //     continuation bytes that validly follow it, or a single byte that cannot start a sequence. So a
 //     truncated sequence gives one U+FFFD, while overlong forms (C0 AF, E0 80 AF), encoded surrogates
 //     (ED A0 80) and values above 0x10FFFF (F4 90 80 80) give one U+FFFD per byte;
-//   - UTF-16 and WCHAR: one U+FFFD for each unpaired surrogate;
+//   - UTF-16 and WCHAR into UTF-8 or UTF-32: one U+FFFD for each unpaired surrogate;
 //   - UTF-32: one U+FFFD for each surrogate value and each value above 0x10FFFF.
 // Well-formed text converts between the encodings and back unchanged.
 //

@@ -119,7 +119,10 @@ void appendConverted(Units16& out, const unsigned char* in, std::size_t count) {
     out.commit(utf8ToUTF16(in, count, out.grow(maxUTF16ForUTF8(count))));
 }
 void appendConverted(Units16& out, const unsigned short* in, std::size_t count) {
-    out.commit(utf16ToUTF16(in, count, out.grow(maxUTF16ForUTF16(count))));
+    // 16-bit text into 16-bit text keeps every unit, unpaired surrogates too: a Windows file name may hold
+    // them, and a name that comes from the system must go back to it unchanged.
+    std::copy(in, in + count, out.grow(count));
+    out.commit(count);
 }
 void appendConverted(Units16& out, const std::uint32_t* in, std::size_t count) {
     out.commit(utf32ToUTF16(in, count, out.grow(maxUTF16ForUTF32(count))));
