@@ -1,13 +1,18 @@
 // Many threads at once on the shared parts: the one string class object, the one log sink, start-up counting.
 #include "HostFixture.h"
 #include "ZAVGlobals.h"
+#include "ZAVLogger.h"
+#include "ZAVStartup.h"
 #include "ZAVString.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +112,129 @@ TEST_F(ThreadStressTest, OneStringSharedByWrappersOnManyThreadsIsReleasedOnce) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(shared->Release(), 0u);
     EXPECT_EQ(QRXHostLiveObjectCount(), before);
+}
+
+/// The lines of `text`.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// Whether `line` ends with "<module>: message <thread> <round>" for some thread and round, and which.
+bool messageOf(const std::string& line, std::string* pKey) {
+    const std::size_t at = line.find(": message ");
+    if (at == std::string::npos) {
+        return false;
+    }
+    const std::size_t module = line.rfind(' ', at);
+    *pKey = line.substr(module + 1);
+    return true;
+}
+
+TEST_F(ThreadStressTest, ManyLoggersWriteWholeLinesToTheOneSink) {
+    constexpr int kMessages = 200;
+    std::atomic<int> failures{0};
+    onThreads([&](int index) {
+        try {
+            const std::string moduleText = "T" + std::to_string(index);
+            const ZAVString moduleName(units<unsigned char>(moduleText).data());
+            UTIL::ZAVLogger logger(moduleName.InArg());
+            const std::vector<unsigned char> format8 = units<unsigned char>("message %d %d");
+            const std::vector<unsigned short> format16 = units<unsigned short>("message %d %d");
+            const std::vector<std::uint32_t> format32 = units<std::uint32_t>("message %d %d");
+            for (int round = 0; round < kMessages; ++round) {
+                switch (round % 3) {
+                case 0:
+                    logger.Write(kDebugLevelInfo, format8.data(), index, round);
+                    break;
+                case 1:
+                    logger.Write(kDebugLevelInfo, format16.data(), index, round);
+                    break;
+                default:
+                    logger.Write(kDebugLevelInfo, format32.data(), index, round);
+                    break;
+                }
+            }
+        } catch (...) {
+            failures.fetch_add(1);
+        }
+    });
+    EXPECT_EQ(failures.load(), 0);
+    // One whole line per message, each exactly once, besides the start-up line.
+    std::set<std::string> seen;
+    int others = 0;
+    for (const std::string& line : linesOf(logText())) {
+        std::string key;
+        if (messageOf(line, &key)) {
+            EXPECT_TRUE(seen.insert(key).second) << "written twice: " << line;
+        } else {
+            ++others;
+        }
+    }
+    EXPECT_EQ(others, 1);
+    for (int index = 0; index < kThreads; ++index) {
+        for (int round = 0; round < kMessages; ++round) {
+            const std::string key = "T" + std::to_string(index) + ": message " + std::to_string(index) + " " +
+                                    std::to_string(round);
+            EXPECT_EQ(seen.count(key), 1u) << "missing: " << key;
+        }
+    }
+}
+
+TEST(ThreadStressStartupTest, StartUpAndShutdownRaceWithTheLoggingOfOtherClients) {
+    constexpr int kRounds = 40;
+    constexpr int kMessages = 5;
+    const std::uint32_t before = QRXHostLiveObjectCount();
+    IQRXComponentFactory* factory = nullptr;
+    ASSERT_EQ(QRXCreateComponentFactory(&factory), 0);
+    const std::string directory = freshTestDirectory("logs");
+    std::atomic<int> failures{0};
+    // Even threads only start and stop; odd threads start, log under their own name and stop. The library
+    // is fully started and stopped whenever no client holds it.
+    onThreads([&](int index) {
+        std::string logDirectory = directory;
+        const std::vector<unsigned char> format = units<unsigned char>("message %d %d");
+        for (int round = 0; round < kRounds; ++round) {
+            if (ZAVInitialize(factory, reinterpret_cast<unsigned char*>(&logDirectory[0])) != 0) {
+                failures.fetch_add(1);
+                continue;
+            }
+            if (index % 2 == 1) {
+                try {
+                    const std::string moduleText = "T" + std::to_string(index);
+                    const ZAVString moduleName(units<unsigned char>(moduleText).data());
+                    UTIL::ZAVLogger logger(moduleName.InArg());
+                    for (int message = 0; message < kMessages; ++message) {
+                        logger.Write(kDebugLevelInfo, format.data(), index, round * kMessages + message);
+                    }
+                } catch (...) {
+                    failures.fetch_add(1);
+                }
+            }
+            ZAVTerminate();
+        }
+    });
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(gpStringFactory, nullptr);
+    EXPECT_EQ(gpLogger, nullptr);
+    factory->Release();
+    EXPECT_EQ(QRXHostLiveObjectCount(), before);
+
+    // Every message of every logging client reached the log file once.
+    std::set<std::string> seen;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(directory))) {
+        for (const std::string& line : linesOf(readFile(entry.path().u8string()))) {
+            std::string key;
+            if (messageOf(line, &key)) {
+                EXPECT_TRUE(seen.insert(key).second) << "written twice: " << line;
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads / 2 * kRounds * kMessages));
 }
 
 } // namespace
