@@ -4,6 +4,7 @@
 
 #include "ZAVTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -164,6 +165,19 @@ TEST_F(ZAVVolumeTest, ParentMarkersBeyondTheTopAreRejected) {
               zavtest::codeName(ZAV_E_INVALIDPATH));
     EXPECT_EQ(zavtest::codeName(codeOfVolumeOn(utf8(driveRoot()) + "..\\media")),
               zavtest::codeName(ZAV_E_INVALIDPATH));
+}
+
+TEST_F(ZAVVolumeTest, ParentMarkerAtTheTopOfTheDriveStaysThere) {
+    // Climb to the directory that the layer reports as the top of the tree's drive (such as Z:\).
+    stdfs::path top = tree;
+    while (windowsForm(top).size() > 3 && top != top.parent_path()) {
+        top = top.parent_path();
+    }
+    ASSERT_EQ(windowsForm(top), driveRoot());
+    stdfs::current_path(top);
+    EXPECT_EQ(take(volumeOn("..\\media")->GetRoot()), utf8(driveRoot()) + "media");
+    EXPECT_EQ(take(volumeOn(".\\media")->GetRoot()), utf8(driveRoot()) + "media");
+    EXPECT_EQ(zavtest::codeName(codeOfVolumeOn("..\\..\\media")), zavtest::codeName(ZAV_E_INVALIDPATH));
 }
 
 TEST_F(ZAVVolumeTest, TheResolvedRootDoesNotFollowTheCurrentDirectory) {
@@ -358,6 +372,41 @@ TEST_F(ZAVVolumeTest, RootsLongerThanTheClassicLimitWork) {
     ASSERT_GT(root.size(), 260u);
     const std::string resolved = win(deep.substr(0, deep.rfind('\\')) + "\\tail");
     EXPECT_EQ(take(volumeOn(root)->GetRoot()), resolved);
+}
+
+TEST_F(ZAVVolumeTest, DeepTreesBeyondTheClassicLimitAreWalked) {
+    // A real tree whose current directory path is longer than 260 characters.
+    std::string deep;
+    for (int level = 0; level < 12; ++level) {
+        deep += (deep.empty() ? "" : "/") + std::string("level_directory_") + std::to_string(level);
+    }
+    makeDir(deep + "/tail");
+    auto volume = volumeOn(win());
+    for (int level = 0; level < 12; ++level) {
+        IQRXString* name = newString("level_directory_" + std::to_string(level));
+        ASSERT_EQ(volume->ChangeDir(name), 0) << level;
+        name->Release();
+    }
+    IQRXString* tail = newString(std::string("tail"));
+    EXPECT_EQ(volume->DirExists(tail), kQRXTrue);
+    tail->Release();
+    std::string expected = deep;
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    const std::string path = take(volume->GetFullPath());
+    EXPECT_GT(path.size(), 260u);
+    EXPECT_EQ(path, win(expected + "\\"));
+
+    // The same tree as the process current directory: a root relative to it resolves whole.
+    stdfs::current_path(tree / stdfs::u8path(deep));
+    EXPECT_EQ(take(volumeOn("..\\level_directory_11\\tail")->GetRoot()), win(expected + "\\tail"));
+    expectNoMessage();
+
+    // Removed level by level: the C runtime of Windows does not walk a tree this deep.
+    stdfs::current_path(tree);
+    stdfs::remove(tree / stdfs::u8path(deep + "/tail"));
+    for (stdfs::path level = stdfs::u8path(deep); !level.empty(); level = level.parent_path()) {
+        stdfs::remove(tree / level);
+    }
 }
 
 } // namespace
