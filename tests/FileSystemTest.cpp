@@ -243,6 +243,20 @@ TEST_F(FileSystemTest, SeparatorsMayBeMixedRepeatedAndTrailing) {
     EXPECT_NE(attributes & fs::kAttributeArchive, 0u);
 }
 
+TEST_F(FileSystemTest, NamesAreFoundInAnyCase) {
+    std::uint32_t attributes = 0;
+    ASSERT_EQ(fs::getFileAttributes(at("MEDIA\\Sub\\INNER.TXT").c_str(), attributes), 0u);
+    EXPECT_EQ(attributes & fs::kAttributeDirectory, 0u);
+    ASSERT_EQ(fs::getFileAttributes(at("Media\\ÜNÏCODE É.WAV").c_str(), attributes), 0u);
+    ASSERT_EQ(fs::getFileAttributes(at("media\\SUB\\").c_str(), attributes), 0u);
+    EXPECT_NE(attributes & fs::kAttributeDirectory, 0u);
+    EXPECT_EQ(listNames(at("MEDIA\\SUB\\*")), ".|..|inner.txt");
+    EXPECT_EQ(fs::getFileAttributes(at("MEDIA\\SUB\\INNER.TXT2").c_str(), attributes),
+              fs::kErrorFileNotFound);
+    EXPECT_EQ(fs::getFileAttributes(at("MEDIA\\SUBB\\INNER.TXT").c_str(), attributes),
+              fs::kErrorPathNotFound);
+}
+
 TEST_F(FileSystemTest, FailuresGiveTheWin32ErrorNumber) {
     enum Call { Attributes, Search, Volume };
     const struct {

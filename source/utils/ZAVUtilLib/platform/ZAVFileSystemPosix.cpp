@@ -119,16 +119,79 @@ std::uint32_t currentDirectoryOn(const DriveMap& map, Text16& directory) {
     return windowsPathForDirectory(cwd.get(), map, directory);
 }
 
+bool sameIgnoringCase(const Text16& left, const Text16& right) {
+    if (left.size() != right.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (upcaseUnit(left[i]) != upcaseUnit(right[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The bytes of the first entry of `directory` whose name equals `name` case-insensitively.
+bool findIgnoringCase(const std::string& directory, const Text16& name, std::string& found) {
+    DirPtr dir(opendir(directory.c_str()));
+    if (!dir) {
+        return false;
+    }
+    while (const dirent* entry = readdir(dir.get())) {
+        if (sameIgnoringCase(decodeFileName(entry->d_name), name)) {
+            found = entry->d_name;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Windows finds a name in any case. Where a component is not there as spelled, the entry of its directory
+// that equals it case-insensitively is taken (the first one listed), as far as such entries go; a path
+// that exists is kept as it is.
+std::string matchCase(const WindowsPath& resolved, const DriveMap& map, const std::string& posix) {
+    struct stat status {};
+    if (lstat(withoutTrailingSlash(posix).c_str(), &status) == 0 || errno != ENOENT) {
+        return posix;
+    }
+    std::string current = map.directories[static_cast<std::size_t>(resolved.drive - 'A')];
+    bool matching = true;
+    for (const Text16& component : resolved.components) {
+        std::string bytes;
+        if (!encodeFileName(component, bytes)) {
+            return posix;
+        }
+        const std::string parent = current.back() == '/' ? current : current + "/";
+        current = parent + bytes;
+        if (!matching || lstat(current.c_str(), &status) == 0) {
+            continue;
+        }
+        // Past a component that no entry matches, the rest stays as spelled: the caller's error shows there.
+        matching = errno == ENOENT && findIgnoringCase(parent, component, bytes);
+        current = parent + bytes;
+    }
+    if (resolved.trailingSeparator && !resolved.components.empty()) {
+        current.push_back('/');
+    }
+    return current;
+}
+
 // The POSIX path of a Windows path, and the drive it is on.
 std::uint32_t posixPathOf(const Text16& path, const DriveMap& map, std::string& posix,
                           WindowsPath& resolved) {
     Text16 current;
     currentDirectoryOn(map, current); // read only when `path` needs it; a failure shows there
-    const std::uint32_t error = resolveWindowsPath(path, current, resolved);
+    std::uint32_t error = resolveWindowsPath(path, current, resolved);
     if (error != kErrorSuccess) {
         return error;
     }
-    return posixPathFor(resolved, map, posix);
+    std::string exact;
+    error = posixPathFor(resolved, map, exact);
+    if (error != kErrorSuccess) {
+        return error;
+    }
+    posix = matchCase(resolved, map, exact);
+    return kErrorSuccess;
 }
 
 bool isHiddenName(const std::string& name) {
