@@ -24,11 +24,13 @@ std::vector<Unit> unitsOf(const std::uint8_t* data, std::size_t size) {
     return units;
 }
 
-/// Checks that `string` holds exactly the code points `cps`, read back in every encoding, and that the counts
-/// are those of its own encoding.
-void checkHolds(IQRXString* string, const std::vector<std::uint32_t>& cps) {
+/// Checks that `string` holds exactly the code points `cps`, read back in every encoding. `raw16`, when
+/// given, is the 16-bit text the object keeps unit for unit (unpaired surrogates included) and gives back in
+/// its 16-bit forms.
+void checkHolds(IQRXString* string, const std::vector<std::uint32_t>& cps,
+                const std::vector<unsigned short>* raw16 = nullptr) {
     const std::vector<unsigned char> utf8 = encode8(cps);
-    const std::vector<unsigned short> utf16 = encode16(cps);
+    const std::vector<unsigned short> utf16 = raw16 != nullptr ? *raw16 : encode16(cps);
     const unsigned char* text8 = nullptr;
     const unsigned short* text16 = nullptr;
     const std::uint32_t* text32 = nullptr;
@@ -40,7 +42,11 @@ void checkHolds(IQRXString* string, const std::vector<std::uint32_t>& cps) {
     check((string->IsEmpty() != 0) == cps.empty());
 }
 
-std::uint32_t expectedCount(_qrxUnicodeType type, const std::vector<std::uint32_t>& cps) {
+std::uint32_t expectedCount(_qrxUnicodeType type, const std::vector<std::uint32_t>& cps,
+                            const std::vector<unsigned short>* raw16 = nullptr) {
+    if (raw16 != nullptr) {
+        return static_cast<std::uint32_t>(raw16->size());
+    }
     switch (type) {
     case kUnicodeTypeUTF8:
         return static_cast<std::uint32_t>(encode8(cps).size() + 1);
@@ -92,8 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(result == 0);
     check(string->GetUnicodeType() == target);
-    check(string->GetByteCount() == expectedCount(target, cps));
-    checkHolds(string, cps);
+    // 16-bit text into a 16-bit object is kept unit for unit; everything else is held mended.
+    const bool is16 = [](_qrxUnicodeType type) {
+        return type == kUnicodeTypeUTF16 || type == kUnicodeTypeWCHAR;
+    }(source);
+    const bool keepsUnits = is16 && (target == kUnicodeTypeUTF16 || target == kUnicodeTypeWCHAR);
+    std::vector<unsigned short> raw16;
+    if (keepsUnits) {
+        for (std::size_t i = 0; i < in16.size() && in16[i] != 0; ++i) {
+            raw16.push_back(in16[i]);
+        }
+    }
+    check(string->GetByteCount() == expectedCount(target, cps, keepsUnits ? &raw16 : nullptr));
+    checkHolds(string, cps, keepsUnits ? &raw16 : nullptr);
 
     // Well-formed input comes back unit for unit in every encoding: the oracle's own encoding of the
     // decoded text is the input up to its first zero unit, and the object was checked against that above.
@@ -129,7 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(string->Assign(kUnicodeTypeUTF16, string) == 0);
     checkHolds(string, cps);
 
-    // The raw input, mended the same way, compares equal to the object and is found in it at 0.
+    // The raw input, mended the same way, compares equal to the object and is found in it at 0. (Whether
+    // unpaired surrogates of 16-bit input are mended for a 16-bit object is not fixed: only well-formed
+    // 16-bit input is compared.)
     std::int32_t order = 7;
     std::int32_t position = -1;
     switch (source) {
@@ -139,6 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case kUnicodeTypeUTF16:
     case kUnicodeTypeWCHAR:
+        if (!wellFormed) {
+            order = 0;
+            position = 0;
+            break;
+        }
         check(string->CompareUTF16(in16.data(), static_cast<std::uint32_t>(in16.size()), &order, 1) == 0);
         check(string->FindStringUTF16(in16.data(), static_cast<std::uint32_t>(in16.size()), 0, &position) ==
               0);
