@@ -1,6 +1,8 @@
 // The reference host's log sink: line layout, levels, formatting, files and paths, threads, shutdown.
 #include "HostFixture.h"
 #include "QRXHost.h"
+#include "TempTree.h"
+#include "platform/ZAVFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,33 @@ TEST_F(HostLogSinkTest, WindowsFormPathsOpenWhereTheyPoint) {
     if (_directory[0] == '/') {
         EXPECT_EQ(written, (std::vector<std::string>{"[16] m: backslash", "[16] m: drive"}));
     }
+}
+
+TEST_F(HostLogSinkTest, DriveLettersMapThroughTheEnvironmentNatively) {
+    // Natively drive Y: is the directory named by ZAV_DRIVE_Y; on Windows (and under wine) the variable
+    // means nothing and there is no drive Y:.
+    const bool mapped = UTIL::fs::currentSystem() == UTIL::fs::System::Posix;
+    const zavtest::ScopedEnvironment drive("ZAV_DRIVE_Y", (_directory + "/").c_str());
+    const struct {
+        const char* path;
+        bool opens;
+    } cases[] = {
+        {"Y:\\sink.log", mapped},
+        {"y:\\sink.log", mapped},
+        {"Y:sink.log", mapped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::int32_t result = setLogFile(c.path);
+        EXPECT_EQ(result >= 0, c.opens) << zavtest::codeName(result);
+        _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(c.path));
+    }
+    const std::vector<std::string> expected = {"[16] m: Y:\\sink.log", "[16] m: y:\\sink.log",
+                                               "[16] m: Y:sink.log"};
+    EXPECT_EQ(messages(), mapped ? expected : std::vector<std::string>{});
+
+    const zavtest::ScopedEnvironment relative("ZAV_DRIVE_Y", "relative/directory");
+    EXPECT_LT(setLogFile("Y:\\sink.log"), 0);
 }
 
 TEST_F(HostLogSinkTest, FileThatCannotBeOpenedIsAFailure) {

@@ -2,6 +2,7 @@
 // the real log file.
 #include "ZAVLogger.h"
 #include "HostFixture.h"
+#include "RecordingFactory.h"
 #include "ZAVGlobals.h"
 #include "ZAVStartup.h"
 #include "ZAVString.h"
@@ -190,6 +191,54 @@ TEST_F(ZAVLoggerTest, LevelBelongsToTheOneSink) {
     second.Write(static_cast<_qrxDebugLevel>(3), u8("at the level"));
     second.Write(kDebugLevelWarning, u16(u"below").data());
     EXPECT_EQ(messages(), (std::vector<std::string>{"[3] (null): at the level", "[2] : below"}));
+}
+
+TEST_F(ZAVLoggerTest, SinkReceivesTheLevelTheFormatAndTheNameInTheWidthOfTheFormat) {
+    stopLibrary();
+    zavtest::RecordingFactory host;
+    ASSERT_EQ(ZAVInitialize(host.factory()), 0);
+    const unsigned char* format = u8("The directory %S does not exist, %s(%d)");
+    const std::vector<unsigned short> format16 = u16(u"wide");
+    const std::vector<std::uint32_t> format32 = u32(U"wider");
+    {
+        ZAVString name(u16(u"Codec").data());
+        ZAVLogger named(name.InArg());
+        ZAVLogger unnamed;
+        host.clearCalls();
+        named.Write(kDebugLevelWarning, format, u16(u"C:\\x").data(), u8("ZAVVolume.cpp"), 3);
+        unnamed.Write(kDebugLevelError, format);
+        named.Write(kDebugLevelError, format16.data());
+        named.Write(kDebugLevelInfo, format32.data());
+    }
+    const std::vector<zavtest::FactoryCall> narrow = host.callsOf("Logger.LogV");
+    ASSERT_EQ(narrow.size(), 2u);
+    EXPECT_EQ(narrow[0].value, 2u);
+    EXPECT_EQ(narrow[0].module, "Codec");
+    EXPECT_EQ(narrow[0].format, static_cast<const void*>(format));
+    EXPECT_TRUE(narrow[1].moduleNull);
+    EXPECT_EQ(narrow[1].value, 1u);
+    const std::vector<zavtest::FactoryCall> wide = host.callsOf("Logger.LogVUTF16");
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].module, "Codec");
+    EXPECT_EQ(wide[0].format, static_cast<const void*>(format16.data()));
+    const std::vector<zavtest::FactoryCall> wider = host.callsOf("Logger.LogVUTF32");
+    ASSERT_EQ(wider.size(), 1u);
+    EXPECT_EQ(wider[0].module, "Codec");
+    EXPECT_EQ(wider[0].value, 16u);
+    EXPECT_EQ(wider[0].format, static_cast<const void*>(format32.data()));
+    ZAVTerminate();
+}
+
+TEST_F(ZAVLoggerTest, FailingSetLogLevelOfTheSinkIsThrown) {
+    stopLibrary();
+    zavtest::RecordingFactory host;
+    ASSERT_EQ(ZAVInitialize(host.factory()), 0);
+    constexpr std::int32_t kFailure = static_cast<std::int32_t>(0x80005678u);
+    host.setFailure("Logger.SetLogLevel", kFailure);
+    ZAVLogger logger;
+    EXPECT_THROW_CODE(logger.SetLogLevel(3), kFailure);
+    EXPECT_EQ(host.callsOf("Logger.SetLogLevel").back().value, 3u);
+    ZAVTerminate();
 }
 
 TEST_F(ZAVLoggerTest, NamingFromUTF8TextNeedsNoStartedLibrary) {

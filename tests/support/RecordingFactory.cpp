@@ -179,6 +179,7 @@ private:
         call.module = recordText(module);
         call.moduleNull = module == nullptr;
         call.text = recordText(format);
+        call.format = format;
         return _owner.enter(call);
     }
 };

@@ -22,11 +22,12 @@ struct FactoryCall {
     std::uint32_t value =
         0;                 ///< the buffer size of GetAttribute, the level of SetLogLevel and of the Log forms
     bool outerNull = true; ///< CreateComponent and CreateInstance: the outer object was null
-    bool selfFirst = false;    ///< CreateInstance: the class object passed itself first
-    bool outPresetNull = true; ///< the out-argument held null when the call came in
-    std::string text;          ///< SetLogFile: the path's UTF-8 text; the Log forms: the format as UTF-8
-    std::string module;        ///< the Log forms: the module name as UTF-8
-    bool moduleNull = false;   ///< the Log forms: the module name was null
+    bool selfFirst = false;       ///< CreateInstance: the class object passed itself first
+    bool outPresetNull = true;    ///< the out-argument held null when the call came in
+    std::string text;             ///< SetLogFile: the path's UTF-8 text; the Log forms: the format as UTF-8
+    std::string module;           ///< the Log forms: the module name as UTF-8
+    bool moduleNull = false;      ///< the Log forms: the module name was null
+    const void* format = nullptr; ///< the Log forms: the format pointer itself
 };
 
 /// An IQRXComponentFactory that hands out a recording definition, a recording string class object and a
