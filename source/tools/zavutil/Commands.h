@@ -16,6 +16,11 @@ class LibrarySession;
 /// 0, or 1 when a failure was reported for one of several inputs. A Failure thrown ends the run with 1.
 using Action = std::function<int(LibrarySession&)>;
 
+/// Sets the text that --help prints after the options (CLI11 ends it without a line feed).
+inline void setFooter(CLI::App* command, const std::string& text) {
+    command->footer(text + "\n");
+}
+
 /// Prints `failure` of `command` on standard error.
 void reportFailure(const std::string& command, const Failure& failure);
 

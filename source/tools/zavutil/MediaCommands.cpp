@@ -149,8 +149,10 @@ void addTc(CLI::App& app, Action& action) {
         ->check(CLI::Range(std::uint32_t{1}, kMaxRate));
     command->add_flag("--drop", options->drop, "Count in drop-frame (2 frame numbers at 30, 4 at 60)");
     command->add_flag("--json", options->json, "Print one JSON object");
-    command->footer("Drop-frame counting leaves frame numbers out at the start of every minute except each "
-                    "tenth, at rates 30 and 60 only; at other rates every frame counts.");
+    setFooter(command,
+              "Drop-frame counting leaves frame numbers out at the start of every minute except each "
+              "tenth, at rates 30 and 60 only; at other rates every frame counts. Quote a semicolon for the "
+              "shell: zavutil tc '01:00:00;00' --rate 30.");
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
             const auto tc = parseTimecode(options->timecode);
@@ -196,7 +198,7 @@ void addMaxdur(CLI::App& app, Action& action) {
         ->required()
         ->check(CLI::Range(std::uint32_t{1}, kMaxRate));
     command->add_flag("--json", options->json, "Print one JSON object");
-    command->footer("Counted in drop-frame at rates 30 and 60.");
+    setFooter(command, "Counted in drop-frame at rates 30 and 60.");
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
             const std::uint32_t frames = UTIL::GetMaxDuration(options->rate);
@@ -223,7 +225,7 @@ void addPathCommand(CLI::App& app, Action& action, const std::string& name, cons
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("path", options->paths, "File paths")->required();
     command->add_flag("--json", options->json, "Print one JSON object per path");
-    command->footer(pathFormHelp());
+    setFooter(command, pathFormHelp());
     command->callback([&action, options, name, key, convert] {
         action = [options, name, key, convert](LibrarySession&) {
             return convertPaths(name, options->paths, options->json, key, convert);
@@ -241,8 +243,8 @@ void addMobid(CLI::App& app, Action& action) {
         app.add_subcommand("mobid", "Print the fields of a MobID given as 64 hexadecimal digits");
     command->add_option("hex", options->hex, "64 hexadecimal digits, either case")->required();
     command->add_flag("--json", options->json, "Print one JSON object");
-    command->footer("Fields, one per line: SMPTELabel (12 bytes), length, instanceHigh, instanceMid, "
-                    "instanceLow, material.Data1 to material.Data4, in hexadecimal.");
+    setFooter(command, "Fields, one per line: SMPTELabel (12 bytes), length, instanceHigh, instanceMid, "
+                       "instanceLow, material.Data1 to material.Data4, in hexadecimal.");
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
             UTIL::aafMobID_t id{};
@@ -306,8 +308,9 @@ void addStamp(CLI::App& app, Action& action) {
         "--time", options->time, "Seconds since 1970-01-01 00:00:00 UTC; the stamp keeps the date");
     text->excludes(time);
     command->add_flag("--json", options->json, "Print one JSON object");
-    command->footer("The text is read at fixed places: year at 0, month 5, day 8, hour 11, minute 14, second "
-                    "17; the separators are not looked at. Printed as YYYY-MM-DD HH:MM:SS.");
+    setFooter(command,
+              "The text is read at fixed places: year at 0, month 5, day 8, hour 11, minute 14, second "
+              "17; the separators are not looked at. Printed as YYYY-MM-DD HH:MM:SS.");
     command->callback([&action, options, text, time] {
         if (text->count() == 0 && time->count() == 0) {
             throw CLI::RequiredError("stamp needs a text or --time");

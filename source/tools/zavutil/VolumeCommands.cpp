@@ -136,10 +136,11 @@ void addVolume(CLI::App& app, Action& action) {
         app.add_subcommand("volume", "Print the root, label, serial number and kind of a volume");
     command->add_option("root", options->root, "The volume's root directory")->required();
     command->add_flag("--json", options->json, "Print one JSON object");
-    command->footer("Printed one per line: the root as the library holds it, the label (empty when there is "
-                    "none), the serial number as XXXX-XXXX, and the kind (fixed, removable, remote, cdrom, "
-                    "unknown).\n" +
-                    pathFormHelp());
+    setFooter(command,
+              "Printed one per line: the root as the library holds it, the label (empty when there is "
+              "none), the serial number as XXXX-XXXX, and the kind (fixed, removable, remote, cdrom, "
+              "unknown).\n" +
+                  pathFormHelp());
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
             auto volume = openVolume(options->root);
@@ -185,9 +186,10 @@ void addLs(CLI::App& app, Action& action) {
                                            "a tab before its name");
     command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
     command->add_flag("--json", options->json, "Print one JSON object");
-    command->footer("Entries come in the order the system lists them, one per line, as they are read; . and "
-                    ".. are left out.\n" +
-                    pathFormHelp());
+    setFooter(command,
+              "Entries come in the order the system lists them, one per line, as they are read; . and "
+              ".. are left out.\n" +
+                  pathFormHelp());
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
             auto volume = openVolume(options->root);
@@ -346,11 +348,11 @@ int runDemo(LibrarySession& session) {
 void addDemo(CLI::App& app, Action& action) {
     CLI::App* command = app.add_subcommand(
         "demo", "Run the library's typical request on a sample tree of media files made for the purpose");
-    command->footer(
-        "Makes the tree in a new temporary directory, opens a volume on it, descends into "
-        "clips\\reel1, lists the entries with their dates, the URL and file name of each, converts "
-        "a timecode, writes a line to the log and prints where the log file is; then removes the "
-        "tree.");
+    setFooter(command,
+              "Makes the tree in a new temporary directory, opens a volume on it, descends into "
+              "clips\\reel1, lists the entries with their dates, the URL and file name of each, converts "
+              "a timecode, writes a line to the log and prints where the log file is; then removes the "
+              "tree.");
     command->callback([&action] { action = runDemo; });
 }
 

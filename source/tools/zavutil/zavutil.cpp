@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
                    "Directory of the log file (default: TEMP, else the system's temporary directory)");
     app.require_subcommand(1);
     app.fallthrough(); // --log-dir may also follow the command
-    app.footer(pathFormHelp());
+    setFooter(&app, pathFormHelp());
 
     Action action;
     addMediaCommands(app, action);
