@@ -82,7 +82,7 @@ constexpr TextKind kindOf<std::uint32_t>() {
 enum class Length { none, hh, h, l, ll, z };
 
 /// One parsed conversion: flags, width, precision (-1 when absent), length and the conversion letter.
-struct Spec {
+struct Directive {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -101,55 +101,58 @@ void pad(std::string& out, long long count, char fill) {
 }
 
 /// Writes `body` (of `characters` characters) padded to the width.
-void appendPadded(std::string& out, const Spec& spec, const std::string& body, std::size_t characters) {
-    const long long padding = spec.width - static_cast<long long>(characters);
-    if (!spec.left) {
+void appendPadded(std::string& out, const Directive& directive, const std::string& body,
+                  std::size_t characters) {
+    const long long padding = directive.width - static_cast<long long>(characters);
+    if (!directive.left) {
         pad(out, padding, ' ');
     }
     out += body;
-    if (spec.left) {
+    if (directive.left) {
         pad(out, padding, ' ');
     }
 }
 
-void appendInteger(std::string& out, const Spec& spec, bool negative, unsigned long long magnitude) {
-    const char* digitsOf = spec.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-    const unsigned base = (spec.conversion == 'x' || spec.conversion == 'X' || spec.conversion == 'p') ? 16
-                          : spec.conversion == 'o'                                                     ? 8
-                                                                                                       : 10;
+void appendInteger(std::string& out, const Directive& directive, bool negative,
+                   unsigned long long magnitude) {
+    const char* digitsOf = directive.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    const unsigned base =
+        (directive.conversion == 'x' || directive.conversion == 'X' || directive.conversion == 'p') ? 16
+        : directive.conversion == 'o'                                                               ? 8
+                                                                                                    : 10;
     std::string digits;
     for (unsigned long long v = magnitude; v != 0; v /= base) {
         digits.insert(digits.begin(), digitsOf[v % base]);
     }
     // Precision is the minimum number of digits; with the default of one, zero prints "0", with ".0" nothing.
-    const long long minimumDigits = spec.precision >= 0 ? spec.precision : 1;
+    const long long minimumDigits = directive.precision >= 0 ? directive.precision : 1;
     if (static_cast<long long>(digits.size()) < minimumDigits) {
         digits.insert(0, static_cast<std::size_t>(minimumDigits) - digits.size(), '0');
     }
 
     std::string prefix;
-    const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
+    const bool isSigned = directive.conversion == 'd' || directive.conversion == 'i';
     if (negative) {
         prefix = "-";
-    } else if (isSigned && spec.plus) {
+    } else if (isSigned && directive.plus) {
         prefix = "+";
-    } else if (isSigned && spec.space) {
+    } else if (isSigned && directive.space) {
         prefix = " ";
     }
-    if (spec.conversion == 'p' || (spec.alternate && magnitude != 0 && base == 16)) {
-        prefix += spec.conversion == 'X' ? "0X" : "0x";
-    } else if (spec.alternate && base == 8 && (digits.empty() || digits[0] != '0')) {
+    if (directive.conversion == 'p' || (directive.alternate && magnitude != 0 && base == 16)) {
+        prefix += directive.conversion == 'X' ? "0X" : "0x";
+    } else if (directive.alternate && base == 8 && (digits.empty() || digits[0] != '0')) {
         digits.insert(digits.begin(), '0');
     }
 
     const long long length = static_cast<long long>(prefix.size() + digits.size());
-    if (spec.zero && !spec.left && spec.precision < 0) {
+    if (directive.zero && !directive.left && directive.precision < 0) {
         out += prefix;
-        pad(out, spec.width - length, '0');
+        pad(out, directive.width - length, '0');
         out += digits;
         return;
     }
-    appendPadded(out, spec, prefix + digits, static_cast<std::size_t>(length));
+    appendPadded(out, directive, prefix + digits, static_cast<std::size_t>(length));
 }
 
 long long signedArgument(ArgList& args, Length length) {
@@ -190,40 +193,40 @@ unsigned long long unsignedArgument(ArgList& args, Length length) {
 
 /// The encoding of a %s or %S argument: "h" always UTF-8 and "l" always UTF-16; otherwise %s takes text of
 /// the format's own encoding and %S the other common one (UTF-16 in a UTF-8 format, UTF-8 in a wide one).
-TextKind argumentKind(const Spec& spec, TextKind formatKind) {
-    if (spec.length == Length::h) {
+TextKind argumentKind(const Directive& directive, TextKind formatKind) {
+    if (directive.length == Length::h) {
         return TextKind::utf8;
     }
-    if (spec.length == Length::l) {
+    if (directive.length == Length::l) {
         return TextKind::utf16;
     }
-    if (spec.conversion == 's') {
+    if (directive.conversion == 's') {
         return formatKind;
     }
     return formatKind == TextKind::utf8 ? TextKind::utf16 : TextKind::utf8;
 }
 
-void appendString(std::string& out, const Spec& spec, TextKind kind, ArgList& args) {
+void appendString(std::string& out, const Directive& directive, TextKind kind, ArgList& args) {
     std::string body;
     std::size_t characters = 0;
     switch (kind) {
     case TextKind::utf8:
         if (const auto* text = va_arg(args.list, const unsigned char*)) {
-            characters = appendText(body, text, spec.precision);
+            characters = appendText(body, text, directive.precision);
         } else {
             body = "(null)";
         }
         break;
     case TextKind::utf16:
         if (const auto* text = va_arg(args.list, const unsigned short*)) {
-            characters = appendText(body, text, spec.precision);
+            characters = appendText(body, text, directive.precision);
         } else {
             body = "(null)";
         }
         break;
     case TextKind::utf32:
         if (const auto* text = va_arg(args.list, const std::uint32_t*)) {
-            characters = appendText(body, text, spec.precision);
+            characters = appendText(body, text, directive.precision);
         } else {
             body = "(null)";
         }
@@ -232,7 +235,7 @@ void appendString(std::string& out, const Spec& spec, TextKind kind, ArgList& ar
     if (characters == 0) {
         characters = body.size(); // "(null)" or empty
     }
-    appendPadded(out, spec, body, characters);
+    appendPadded(out, directive, body, characters);
 }
 
 template <class Unit>
@@ -253,19 +256,19 @@ std::string format(const Unit* formatText, va_list source) {
         }
         // The conversion's own text, written back as it stands when the conversion is refused or unknown.
         std::string text = "%";
-        Spec spec;
+        Directive directive;
         for (;; ++p) {
             const Unit unit = *p;
             if (unit == '-') {
-                spec.left = true;
+                directive.left = true;
             } else if (unit == '+') {
-                spec.plus = true;
+                directive.plus = true;
             } else if (unit == ' ') {
-                spec.space = true;
+                directive.space = true;
             } else if (unit == '#') {
-                spec.alternate = true;
+                directive.alternate = true;
             } else if (unit == '0') {
-                spec.zero = true;
+                directive.zero = true;
             } else {
                 break;
             }
@@ -275,78 +278,79 @@ std::string format(const Unit* formatText, va_list source) {
             text += '*';
             ++p;
             const int width = va_arg(args.list, int);
-            spec.left = spec.left || width < 0;
-            spec.width = width < 0 ? -static_cast<long long>(width) : width;
+            directive.left = directive.left || width < 0;
+            directive.width = width < 0 ? -static_cast<long long>(width) : width;
         } else {
             for (; *p >= '0' && *p <= '9'; ++p) {
                 text += static_cast<char>(*p);
-                spec.width = spec.width < 100000 ? spec.width * 10 + (*p - '0') : spec.width;
+                directive.width =
+                    directive.width < 100000 ? directive.width * 10 + (*p - '0') : directive.width;
             }
         }
         if (*p == '.') {
             text += '.';
             ++p;
-            spec.precision = 0;
+            directive.precision = 0;
             if (*p == '*') {
                 text += '*';
                 ++p;
                 const int precision = va_arg(args.list, int);
-                spec.precision = precision < 0 ? -1 : precision;
+                directive.precision = precision < 0 ? -1 : precision;
             } else {
                 for (; *p >= '0' && *p <= '9'; ++p) {
                     text += static_cast<char>(*p);
-                    spec.precision =
-                        spec.precision < 100000 ? spec.precision * 10 + (*p - '0') : spec.precision;
+                    directive.precision = directive.precision < 100000 ? directive.precision * 10 + (*p - '0')
+                                                                       : directive.precision;
                 }
             }
         }
         if (*p == 'h') {
             text += 'h';
             ++p;
-            spec.length = Length::h;
+            directive.length = Length::h;
             if (*p == 'h') {
                 text += 'h';
                 ++p;
-                spec.length = Length::hh;
+                directive.length = Length::hh;
             }
         } else if (*p == 'l') {
             text += 'l';
             ++p;
-            spec.length = Length::l;
+            directive.length = Length::l;
             if (*p == 'l') {
                 text += 'l';
                 ++p;
-                spec.length = Length::ll;
+                directive.length = Length::ll;
             }
         } else if (*p == 'z') {
             text += 'z';
             ++p;
-            spec.length = Length::z;
+            directive.length = Length::z;
         }
         if (*p == 0) {
             out += text; // a format that ends inside a conversion
             break;
         }
-        spec.conversion = decodeNext(p, end);
-        switch (spec.conversion) {
+        directive.conversion = decodeNext(p, end);
+        switch (directive.conversion) {
         case 'd':
         case 'i': {
-            const long long value = signedArgument(args, spec.length);
+            const long long value = signedArgument(args, directive.length);
             const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                                            : static_cast<unsigned long long>(value);
-            appendInteger(out, spec, value < 0, magnitude);
+            appendInteger(out, directive, value < 0, magnitude);
             break;
         }
         case 'u':
         case 'x':
         case 'X':
         case 'o':
-            appendInteger(out, spec, false, unsignedArgument(args, spec.length));
+            appendInteger(out, directive, false, unsignedArgument(args, directive.length));
             break;
         case 'p': {
-            spec.precision = -1;
+            directive.precision = -1;
             const void* pointer = va_arg(args.list, const void*);
-            appendInteger(out, spec, false, reinterpret_cast<std::uintptr_t>(pointer));
+            appendInteger(out, directive, false, reinterpret_cast<std::uintptr_t>(pointer));
             break;
         }
         case 'c': {
@@ -354,12 +358,12 @@ std::string format(const Unit* formatText, va_list source) {
             const auto code = static_cast<std::uint32_t>(value);
             std::string body;
             appendUTF8(body, value >= 0 && isScalarValue(code) ? code : kReplacementCharacter);
-            appendPadded(out, spec, body, 1);
+            appendPadded(out, directive, body, 1);
             break;
         }
         case 's':
         case 'S':
-            appendString(out, spec, argumentKind(spec, kindOf<Unit>()), args);
+            appendString(out, directive, argumentKind(directive, kindOf<Unit>()), args);
             break;
         case '%':
             out += '%';
@@ -375,7 +379,7 @@ std::string format(const Unit* formatText, va_list source) {
         default:
             // Unknown: written as it stands, no argument taken.
             out += text;
-            appendUTF8(out, spec.conversion);
+            appendUTF8(out, directive.conversion);
             break;
         }
     }

@@ -49,7 +49,8 @@ std::recursive_mutex* initLock() {
 constexpr unsigned char kModuleName[] = "ZAVUtilLib";
 constexpr unsigned char kStartupMessage[] = "ZAVUtilLib initialized";
 
-/// Steps 5 to 12 of the first start-up; every failure is thrown as a result code.
+/// The first start-up: the definition, the string class object, the sink, its file, its level and the first
+/// message, in that order. Every failure is thrown as a result code.
 void startServices(IQRXComponentFactory* pComponentFactory, const unsigned char* pLogDir) {
     UTIL::HostRef<IQRXDefinition> definition;
     CheckResult(
