@@ -11,41 +11,58 @@ namespace UTIL {
 using volume::format;
 using volume::Text16;
 
-IQRXString* ZAVVolume::GetFullPath() const {
-    if (!ZAV_ASSERT(_root != NULL)) {
-        return nullptr;
-    }
-    const ZAVString separator(kUnicodeTypeUTF16, _separator); // ZAV_E_NOSTRING after a failed SetRoot
-    const Text16 separatorText = volume::textOf(separator);
+namespace volume {
 
+bool fullPathText(IQRXString* root, IQRXString* separator, const ZAVDirectoryStack* stack, ZAVLogger& logger,
+                  Text16& out) {
+    if (separator == nullptr) {
+        throw ZAV_E_NOSTRING; // after a failed SetRoot
+    }
+    const unsigned short* separatorText = nullptr;
+    CheckResult(separator->GetUTF16String(&separatorText));
     // The root is read, never changed: the volume's own object stays as it is.
     const unsigned short* rootText = nullptr;
-    if (_root->GetUTF16String(&rootText) != 0 || rootText == nullptr) {
-        _logger.Write(kDebugLevelError, format("Unable to get the proper iterator, %s(%d)"), ZAV_VOLUME_SITE);
-        return nullptr;
+    if (root->GetUTF16String(&rootText) != 0 || rootText == nullptr) {
+        logger.Write(kDebugLevelError, format("Unable to get the proper iterator, %s(%d)"), ZAV_VOLUME_SITE);
+        return false;
     }
-    Text16 path(rootText);
-    if (path.empty() || separatorText.empty() || path.back() != separatorText[0]) {
-        path += separatorText;
+    const Text16 separatorUnits = text16(separatorText);
+    out.assign(rootText);
+    if (out.empty() || separatorUnits.empty() || out.back() != separatorUnits[0]) {
+        out += separatorUnits;
     }
-    if (_dirStack != nullptr) {
-        for (const ZAVString& name : _dirStack->names) {
-            path += volume::textOf(name);
-            path += separatorText;
+    if (stack != nullptr) {
+        for (const ZAVString& name : stack->names) {
+            out += name.GetUTF16String();
+            out += separatorUnits;
         }
+    }
+    return true;
+}
+
+void appendName(Text16& path, IQRXString* name) {
+    const ZAVString view(kUnicodeTypeUTF16, name);
+    path += view.GetUTF16String();
+}
+
+} // namespace volume
+
+IQRXString* ZAVVolume::GetFullPath() const {
+    Text16 path;
+    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
+        return nullptr;
     }
     // Counted in UTF-16 units, so that a character beyond the basic plane (two units) is kept whole.
     return volume::newString16(path);
 }
 
 _qrxBool ZAVVolume::DirExists(IQRXString* dirName) const {
-    const ZAVString fullPath(GetFullPath(), 1);
-    if (fullPath.IsEmpty() != 0) {
+    Text16 path;
+    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }
-    const ZAVString name(kUnicodeTypeUTF16, dirName);
-    const Text16 path = volume::textOf(fullPath) + volume::textOf(name);
+    volume::appendName(path, dirName);
     std::uint32_t attributes = 0;
     if (fs::getFileAttributes(path.c_str(), attributes) != fs::kErrorSuccess) {
         return kQRXFalse;

@@ -1,22 +1,15 @@
 // ZAVVolume: file enumeration of the current directory through a cookie, and modification dates.
 #include "ZAVVolume.h"
 
+#include "ZAVAssert.h"
 #include "ZAVVolumeInternal.h"
+
+#include <cstddef>
 
 namespace UTIL {
 
 using volume::format;
 using volume::Text16;
-
-namespace {
-
-/// The path of `name` (a host string viewed as UTF-16; ZAV_E_NOSTRING for null) in the current directory.
-Text16 pathIn(const ZAVString& fullPath, IQRXString* name) {
-    const ZAVString view(kUnicodeTypeUTF16, name);
-    return volume::textOf(fullPath) + volume::textOf(view);
-}
-
-} // namespace
 
 IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) const {
     if (_iteratorData != nullptr) {
@@ -26,12 +19,13 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
         _logger.Write(kDebugLevelError, format("Internal iterator error, %s(%d)"), ZAV_VOLUME_SITE);
         return nullptr;
     }
-    const ZAVString fullPath(GetFullPath(), 1);
-    if (fullPath.IsEmpty() != 0) {
+    Text16 searchPath;
+    if (!ZAV_ASSERT(_root != NULL) ||
+        !volume::fullPathText(_root, _separator, _dirStack, _logger, searchPath)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }
-    const Text16 searchPath = pathIn(fullPath, pattern);
+    volume::appendName(searchPath, pattern);
 
     fs::FindData entry;
     const std::uint32_t error = fs::findFirstFile(searchPath.c_str(), _iteratorData->_searchHandle, entry);
@@ -55,11 +49,11 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
     }
     fs::FindData entry;
     const std::uint32_t error = fs::findNextFile(record->_searchHandle, entry);
-    if (error == fs::kErrorNoMoreFiles || error == fs::kErrorSuccess) {
-        if (error == fs::kErrorNoMoreFiles) {
-            return nullptr; // the end of the entries, silently
-        }
+    if (error == fs::kErrorSuccess) {
         return volume::newString16(entry.fileName);
+    }
+    if (error == fs::kErrorNoMoreFiles) {
+        return nullptr; // the end of the entries, silently
     }
     _logger.Write(kDebugLevelError, format("Failed to get the next file, err = %d, %s(%d)"),
                   static_cast<int>(error), ZAV_VOLUME_SITE);
@@ -67,12 +61,12 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
 }
 
 std::uint32_t ZAVVolume::GetModificationDate(IQRXString* fileName) const {
-    const ZAVString fullPath(GetFullPath(), 1);
-    if (fullPath.IsEmpty() != 0) {
+    Text16 path;
+    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }
-    const Text16 path = pathIn(fullPath, fileName);
+    volume::appendName(path, fileName);
 
     fs::FileAttributeData data;
     const std::uint32_t error = fs::getFileAttributesEx(path.c_str(), data);

@@ -44,6 +44,16 @@ inline const unsigned char* format(const char* text) {
 /// The new UTF-16 string (the caller's reference) holding `text`; the host's failure is thrown.
 IQRXString* newString16(const Text16& text);
 
+/// Builds the full path of the current directory into `out`: the root's text, one separator unless the root
+/// ends with it, then each name of `stack` followed by the separator. `root` must not be null. Returns false,
+/// after the level-1 message "Unable to get the proper iterator", when the root's text cannot be read.
+/// Throws ZAV_E_NOSTRING without a separator.
+bool fullPathText(IQRXString* root, IQRXString* separator, const ZAVDirectoryStack* stack, ZAVLogger& logger,
+                  Text16& out);
+
+/// Appends the UTF-16 text of `name` (viewed as UTF-16; ZAV_E_NOSTRING for null) to `path`.
+void appendName(Text16& path, IQRXString* name);
+
 /// The UTF-16 text of a host object known to be UTF-16 (the volume's own strings and views); an empty
 /// text when the object gives none.
 Text16 textOf(const ZAVString& string);
