@@ -90,6 +90,30 @@ TEST_F(BadInputTest, IllFormedRawTextBecomesReplacementCharacters) {
                                                                      "b");
 }
 
+TEST_F(BadInputTest, SixteenUnitBlocksAboveU7FFFConvertToUTF8Whole) {
+    // Found by fuzz_host_string: blocks of sixteen 16-bit units at or above 0x8000 came out of the UTF-16 to
+    // UTF-8 conversion as zero bytes.
+    const struct {
+        const char* name;
+        unsigned short unit;
+        const char* utf8;
+    } cases[] = {{"Hangul", 0xAC00, "\xEA\xB0\x80"},
+                 {"replacement character", 0xFFFD, "\xEF\xBF\xBD"},
+                 {"U+8000", 0x8000, "\xE8\x80\x80"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned short> text(33, c.unit);
+        text[0] = 'A';
+        text.push_back(0);
+        const ZAVString s(text.data());
+        std::string expected = "A";
+        for (int i = 0; i < 32; ++i) {
+            expected += c.utf8;
+        }
+        EXPECT_EQ(reinterpret_cast<const char*>(s.GetUTF8String()), expected);
+    }
+}
+
 TEST_F(BadInputTest, AnEmbeddedZeroEndsTheText) {
     const unsigned char text8[] = {'a', 'b', 0, 'c', 'd', 0};
     const unsigned short text16[] = {'a', 'b', 0, 'c', 'd', 0};

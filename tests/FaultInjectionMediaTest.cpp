@@ -74,6 +74,14 @@ TEST_F(FaultInjectionMediaTest, TimeStampTextReturnsTheFailedCodeAndLeavesTheSta
             CheckResult(result);
         });
         EXPECT_FALSE(touched) << "a failed conversion changed the stamp";
+        fault::sweep("ConvertTimeString, text type " + std::to_string(type),
+                     [&] {
+                         UTIL::ZAVString text(hostString(type, "2004-05-06 07:08:09"), 1);
+                         UTIL::aafTimeStamp_t stamp{};
+                         fault::rearm();
+                         CheckResult(UTIL::ConvertTimeString(text.InArg(), &stamp));
+                     },
+                     {{}, true, {{"CreateInstance", ZAV_E_NOSTRING}}});
     }
 }
 
@@ -100,6 +108,17 @@ TEST_F(FaultInjectionMediaTest, UrlAndFileNameThrowTheFailedCodeAndLeaveTheSlotA
                 UTIL::ZAVString owner(result, 1);
             });
             EXPECT_FALSE(touched) << "a failed call filled the slot";
+            // CreateString hands on an empty slot, which the functions must not use as an object.
+            fault::sweep(std::string(each.name) + ", path type " + std::to_string(type),
+                         [&] {
+                             UTIL::ZAVString path(hostString(type, "C:\\Media\\clip 01.mxf"), 1);
+                             IQRXString* result = nullptr;
+                             fault::rearm();
+                             const std::int32_t code = each.function(path.InArg(), &result);
+                             UTIL::ZAVString owner(result, 1);
+                             CheckResult(code);
+                         },
+                         {{}, true});
         }
     }
 }

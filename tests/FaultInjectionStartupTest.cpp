@@ -56,6 +56,18 @@ TEST_F(FaultInjectionStartupTest, AFailedStartUpReturnsTheCodeAndReleasesEveryth
                                               },
                                               {{"Log"}});
     EXPECT_GE(points, 10u);
+    // A creation that succeeds without an object: a definition is required (E_POINTER), a string object
+    // is required (ZAV_E_NOSTRING); a missing class object or sink must fail the start-up without a crash.
+    fault::sweep("ZAVInitialize",
+                 [&] {
+                     const std::int32_t result = start();
+                     fault::disarm();
+                     if (result == 0) {
+                         ZAVTerminate();
+                     }
+                     CheckResult(result);
+                 },
+                 {{}, true, {{"GetDefinition", E_POINTER}, {"CreateInstance", ZAV_E_NOSTRING}}});
     // After every failed start-up the next one runs in full.
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(ZAVTerminate(), 0);
@@ -99,7 +111,13 @@ TEST_F(FaultInjectionStartupTest, LoggerMembersReportEveryHostFailure) {
     };
     // The sink's results of the writes are not looked at.
     const fault::Outcome writes{{"LogV", "LogVUTF16", "LogVUTF32"}};
-    fault::sweep("ZAVLogger(IQRXString*) from UTF-16", named([](ZAVLogger&) {}));
+    const auto constructFromUTF16 = [&] {
+        ZAVString name(kName8);
+        name.ConvertTo(kUnicodeTypeUTF16);
+        fault::rearm();
+        ZAVLogger logger(name.InArg());
+    };
+    fault::sweep("ZAVLogger(IQRXString*) from UTF-16", constructFromUTF16);
     fault::sweep("ZAVLogger(IQRXString*) from UTF-8", [&] {
         ZAVString name(kName8);
         fault::rearm();
@@ -125,6 +143,23 @@ TEST_F(FaultInjectionStartupTest, LoggerMembersReportEveryHostFailure) {
                  named([&](ZAVLogger& l) { l.Write(kDebugLevelInfo, kFormat16, 2); }), writes);
     fault::sweep("ZAVLogger::Write(UTF-32)",
                  named([&](ZAVLogger& l) { l.Write(kDebugLevelInfo, kFormat32, 3); }), writes);
+    // Creations that succeed without an object are reported as ZAV_E_NOSTRING.
+    const fault::Outcome noString{{}, true, {{"CreateInstance", ZAV_E_NOSTRING}}};
+    fault::sweep("ZAVLogger(IQRXString*) from UTF-16", constructFromUTF16, noString);
+    fault::sweep(
+        "ZAVLogger::SetName",
+        [&] {
+            ZAVLogger logger;
+            ZAVString name(kName8);
+            name.ConvertTo(kUnicodeTypeUTF32);
+            fault::rearm();
+            logger.SetName(name.InArg());
+        },
+        noString);
+    fault::sweep("ZAVLogger::Write(UTF-16)",
+                 named([&](ZAVLogger& l) { l.Write(kDebugLevelInfo, kFormat16, 2); }), noString);
+    fault::sweep("ZAVLogger::Write(UTF-32)",
+                 named([&](ZAVLogger& l) { l.Write(kDebugLevelInfo, kFormat32, 3); }), noString);
     EXPECT_EQ(ZAVTerminate(), 0);
 }
 

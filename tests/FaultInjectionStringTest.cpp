@@ -25,6 +25,8 @@ struct Case {
     const char* name;
     std::function<void()> operation;
     fault::Outcome outcome = {};
+    /// A creation that succeeds without an object: lazy creation reports it as ZAV_E_NOSTRING.
+    fault::Outcome nullOutcome = {{}, true, {{"CreateInstance", ZAV_E_NOSTRING}}};
 };
 
 /// The library's string class object comes from the fault-injecting host for the duration of each test.
@@ -65,9 +67,12 @@ protected:
         return string;
     }
 
+    /// Sweeps each case twice: every counted call failing in turn, then every creation call succeeding
+    /// without an object.
     static void sweepAll(const std::vector<Case>& cases) {
         for (const Case& each : cases) {
             fault::sweep(each.name, each.operation, each.outcome);
+            fault::sweep(each.name, each.operation, each.nullOutcome);
         }
     }
 
@@ -102,7 +107,10 @@ TEST_F(FaultInjectionStringTest, ConstructionReportsEveryHostFailureAndLeaksNoth
              IQRXString* string = nullptr;
              ZAVString::CreateString(&string);
              ZAVString owner(string, 1);
-         }},
+         },
+         {},
+         // CreateString hands on what CreateInstance gave, an empty slot included.
+         {{}, true, {{"CreateInstance", 0}}}},
     });
 }
 

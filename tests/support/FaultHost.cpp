@@ -20,6 +20,7 @@ std::atomic<const char*> gInjectedCall{""};
 std::atomic<std::uint32_t> gLive{0};
 
 std::uint32_t gStep = 0; // the N of the running sweep step, 0 outside a sweep
+bool gStepNull = false;  // whether the running sweep gives null objects instead of failures
 bool gSawRearm = false;  // whether the operation of the running sweep called rearm()
 std::uint32_t gSweptOperations = 0;
 std::uint32_t gSweptPoints = 0;
@@ -36,24 +37,49 @@ public:
 
 const testing::Environment* const kSweepTotals = testing::AddGlobalTestEnvironment(new SweepTotals());
 
-/// Counts one call of `name` and says whether it is the one that fails (with `*pCode`).
-bool takeFault(const char* name, std::int32_t* pCode) {
+std::atomic<bool> gNullMode{false}; // the armed call succeeds without an object instead of failing
+
+enum class Hit { none, fail, null };
+
+/// Counts one call of `name` (`creation` for the calls that give a new object) and says whether it is the
+/// armed one and what it does: fail with `*pCode`, or succeed without an object. While null objects are
+/// armed only creation calls are counted.
+Hit takeHit(const char* name, bool creation, std::int32_t* pCode) {
+    const bool nullMode = gNullMode.load(std::memory_order_acquire);
+    if (nullMode && !creation) {
+        return Hit::none;
+    }
     const std::uint32_t n = gCalls.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (gArmed.load(std::memory_order_acquire) && n == gFailAt.load(std::memory_order_acquire)) {
         gInjected.store(true, std::memory_order_release);
         gInjectedCall.store(name, std::memory_order_release);
         *pCode = gCode.load(std::memory_order_acquire);
-        return true;
+        return nullMode ? Hit::null : Hit::fail;
     }
-    return false;
+    return Hit::none;
 }
 
 // Counts the enclosing operation and returns the injected code when it is the armed call.
 #define FAULT_POINT(name)                                                                                    \
     do {                                                                                                     \
         std::int32_t injectedCode_ = 0;                                                                      \
-        if (takeFault(name, &injectedCode_)) {                                                               \
+        if (takeHit(name, false, &injectedCode_) == Hit::fail) {                                             \
             return injectedCode_;                                                                            \
+        }                                                                                                    \
+    } while (false)
+
+// The same for a call that gives a new object (its out-argument already null): a null-object hit returns
+// success without one.
+#define CREATION_POINT(name)                                                                                 \
+    do {                                                                                                     \
+        std::int32_t injectedCode_ = 0;                                                                      \
+        switch (takeHit(name, true, &injectedCode_)) {                                                       \
+        case Hit::fail:                                                                                      \
+            return injectedCode_;                                                                            \
+        case Hit::null:                                                                                      \
+            return 0;                                                                                        \
+        case Hit::none:                                                                                      \
+            break;                                                                                           \
         }                                                                                                    \
     } while (false)
 
@@ -172,7 +198,7 @@ public:
         if (ppCopy != nullptr) {
             *ppCopy = nullptr;
         }
-        FAULT_POINT("Duplicate");
+        CREATION_POINT("Duplicate");
         return wrapOut<FaultString, IQRXString>(_inner->Duplicate(type, ppCopy),
                                                 reinterpret_cast<void**>(ppCopy));
     }
@@ -326,7 +352,7 @@ public:
     std::int32_t QRX_CALL CreateInstance(IQRXUnknown* pFactory, IQRXUnknown* pOuter, const QRXID& iid,
                                          void** ppObject) override {
         clearOut(ppObject);
-        FAULT_POINT("CreateInstance");
+        CREATION_POINT("CreateInstance");
         // The caller names this wrapper as the class object; the wrapped host expects itself.
         IQRXUnknown* self = static_cast<IQRXClassFactory*>(this);
         IQRXUnknown* factory = pFactory == self ? _inner : pFactory;
@@ -400,14 +426,14 @@ public:
     std::int32_t QRX_CALL CreateComponent(const QRXID& classID, IQRXUnknown* pOuter, const QRXID& iid,
                                           void** ppObject) override {
         clearOut(ppObject);
-        FAULT_POINT("CreateComponent");
+        CREATION_POINT("CreateComponent");
         const std::int32_t result = _inner->CreateComponent(classID, pOuter, iid, ppObject);
         return iid == kLoggerIID ? wrapOut<FaultLogger, IQRXLogger>(result, ppObject) : result;
     }
     std::int32_t QRX_CALL Reserved1() override { return _inner->Reserved1(); }
     std::int32_t QRX_CALL GetClassObject(const QRXID& classID, const QRXID& iid, void** ppObject) override {
         clearOut(ppObject);
-        FAULT_POINT("GetClassObject");
+        CREATION_POINT("GetClassObject");
         const std::int32_t result = _inner->GetClassObject(classID, iid, ppObject);
         return iid == kClassFactoryIID ? wrapOut<FaultClassFactory, IQRXClassFactory>(result, ppObject)
                                        : result;
@@ -415,7 +441,7 @@ public:
     std::int32_t QRX_CALL GetDefinition(const QRXID& definitionID, const QRXID& iid,
                                         void** ppObject) override {
         clearOut(ppObject);
-        FAULT_POINT("GetDefinition");
+        CREATION_POINT("GetDefinition");
         const std::int32_t result = _inner->GetDefinition(definitionID, iid, ppObject);
         return iid == kDefinitionIID ? wrapOut<FaultDefinition, IQRXDefinition>(result, ppObject) : result;
     }
@@ -425,12 +451,18 @@ public:
 
 void arm(std::uint32_t n, std::int32_t code) {
     gArmed.store(false, std::memory_order_release);
+    gNullMode.store(false, std::memory_order_release);
     gCode.store(code, std::memory_order_release);
     gFailAt.store(n, std::memory_order_release);
     gInjected.store(false, std::memory_order_release);
     gInjectedCall.store("", std::memory_order_release);
     gCalls.store(0, std::memory_order_release);
     gArmed.store(true, std::memory_order_release);
+}
+
+void armNullObject(std::uint32_t n) {
+    arm(n, 0);
+    gNullMode.store(true, std::memory_order_release);
 }
 
 void disarm() {
@@ -480,8 +512,10 @@ IQRXString* unwrap(IQRXString* string) {
 
 void rearm() {
     gSawRearm = true;
-    if (gStep != 0) {
-        arm(gStep, gCode.load(std::memory_order_acquire));
+    if (gStep != 0 && gStepNull) {
+        armNullObject(gStep);
+    } else if (gStep != 0) {
+        arm(gStep, kInjectedCode);
     }
 }
 
@@ -512,12 +546,16 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
     }
     const bool hasSetup = gSawRearm;
     for (std::uint32_t n = 1; n <= kMaxSteps; ++n) {
-        SCOPED_TRACE(name + ", failing call " + std::to_string(n));
+        SCOPED_TRACE(name + (outcome.nullObjects ? ", object-less creation " : ", failing call ") +
+                     std::to_string(n));
         gStep = n;
+        gStepNull = outcome.nullObjects;
         if (hasSetup) {
             disarm();
             gInjected.store(false, std::memory_order_release);
             gInjectedCall.store("", std::memory_order_release);
+        } else if (outcome.nullObjects) {
+            armNullObject(n);
         } else {
             arm(n);
         }
@@ -532,6 +570,7 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
         }
         disarm();
         gStep = 0;
+        gStepNull = false;
         const bool reached = injected();
         const std::string call = injectedCall();
         EXPECT_FALSE(other) << "an exception other than a result code escaped (failing " << call << ")";
@@ -546,7 +585,14 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
         for (const char* each : outcome.ignoredCalls) {
             ignored = ignored || call == each;
         }
-        if (ignored) {
+        if (outcome.nullObjects) {
+            for (const NullOutcome& each : outcome.nullOutcomes) {
+                if (call == each.call) {
+                    EXPECT_EQ(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(each.code))
+                        << call << " succeeded without an object";
+                }
+            }
+        } else if (ignored) {
             EXPECT_EQ(code, 0) << "the failure of " << call << " is ignored by design";
         } else {
             EXPECT_EQ(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(kInjectedCode))
@@ -559,7 +605,8 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
     }
     ++gSweptOperations;
     gSweptPoints += points;
-    std::printf("[ SWEPT    ] %s: %u injection points\n", name.c_str(), points);
+    std::printf("[ SWEPT    ] %s: %u %s\n", name.c_str(), points,
+                outcome.nullObjects ? "object-less creations" : "injection points");
     return points;
 }
 

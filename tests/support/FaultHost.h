@@ -24,6 +24,10 @@ inline constexpr std::int32_t kInjectedCode = static_cast<std::int32_t>(0x8FA170
 
 /// From now on the `n`-th counted call (n >= 1) fails with `code`; the count starts again at zero.
 void arm(std::uint32_t n, std::int32_t code = kInjectedCode);
+/// From now on the `n`-th call that gives a new object (CreateInstance, Duplicate, CreateComponent,
+/// GetClassObject, GetDefinition) succeeds without giving one: it returns 0 and leaves the out-argument
+/// null. Only those calls are counted meanwhile.
+void armNullObject(std::uint32_t n);
 /// Stops injecting (the armed call, if not reached, never fails). Calls are still counted.
 void disarm();
 /// Counted calls since the last `arm` or `resetCount`.
@@ -59,8 +63,17 @@ public:
 /// What a sweep accepts from an operation whose call `injectedCall` failed with the injected code: by default
 /// only that code thrown or returned. `ignoredCalls` names the calls whose failure the operation ignores by
 /// design (their failure then ends in success, 0).
+struct NullOutcome {
+    const char* call;  ///< a creation call: "CreateInstance", "GetDefinition" ...
+    std::int32_t code; ///< what the operation gives when that call succeeds without an object (0: success)
+};
 struct Outcome {
     std::initializer_list<const char*> ignoredCalls = {};
+    /// Sweep object-less successes of the creation calls (armNullObject) instead of failures; the outcome
+    /// for a call listed in `nullOutcomes` must be its code, for any other call it is left open (only no
+    /// crash and no leak are checked).
+    bool nullObjects = false;
+    std::initializer_list<NullOutcome> nullOutcomes = {};
 };
 
 /// Runs `operation` once without injection (it must succeed), then once for each N = 1, 2, 3 ... with the
