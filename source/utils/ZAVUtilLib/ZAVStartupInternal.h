@@ -26,8 +26,8 @@ using ZAVClockFunction = std::time_t (*)();
 /// The value of an environment variable, or null when it is unset; the default is std::getenv.
 using ZAVEnvironmentFunction = const char* (*)(const char* name);
 
-/// Install a replacement (null restores the default) and return the one replaced. Not thread-safe: tests
-/// set them while the library is not being started.
+/// Install a replacement (null restores the default) and return the one replaced. The exchange is atomic;
+/// tests make it while no start-up runs, so that one start-up sees one clock and one environment.
 ZAVClockFunction setStartupClock(ZAVClockFunction clock);
 ZAVEnvironmentFunction setStartupEnvironment(ZAVEnvironmentFunction environment);
 
