@@ -595,8 +595,14 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
         } else if (ignored) {
             EXPECT_EQ(code, 0) << "the failure of " << call << " is ignored by design";
         } else {
-            EXPECT_EQ(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(kInjectedCode))
-                << "the injected failure of " << call << " did not reach the caller";
+            bool stated = false;
+            for (std::int32_t each : outcome.stated) {
+                stated = stated || code == each;
+            }
+            if (!stated) {
+                EXPECT_EQ(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(kInjectedCode))
+                    << "the injected failure of " << call << " did not reach the caller";
+            }
         }
         if (testing::Test::HasFatalFailure() || n == kMaxSteps) {
             ADD_FAILURE() << "the sweep did not complete";

@@ -74,6 +74,9 @@ struct Outcome {
     /// crash and no leak are checked).
     bool nullObjects = false;
     std::initializer_list<NullOutcome> nullOutcomes = {};
+    /// Codes that the operation may give for an injected failure besides the injected one: the results by
+    /// which it reports a failure as its interface states (ZAV_E_DIRNOTFOUND, a null result ...).
+    std::initializer_list<std::int32_t> stated = {};
 };
 
 /// Runs `operation` once without injection (it must succeed), then once for each N = 1, 2, 3 ... with the
