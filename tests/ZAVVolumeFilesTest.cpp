@@ -171,11 +171,25 @@ TEST_F(ZAVVolumeFilesTest, SearchKeepsListingWhereItStarted) {
     EXPECT_EQ(sorted(listAll(*volume, "*.*")), (std::set<std::string>{".", "..", "c.mov"}));
 }
 
-TEST_F(ZAVVolumeFilesTest, SearchAfterSetRootListsTheNewRoot) {
+TEST_F(ZAVVolumeFilesTest, SetRootLeavesTheSearchInProgressAndTheNextListsTheNewRoot) {
+    std::uint32_t cookie = 0;
+    std::vector<std::string> names = {first(*volume, "*.wav", cookie)};
     IQRXString* root = newString(win("media\\clips"));
     volume->SetRoot(root);
     root->Release();
+    names.push_back(next(*volume, cookie));
+    EXPECT_EQ(sorted(names), (std::set<std::string>{"a.wav", "b.wav"}));
     EXPECT_EQ(sorted(listAll(*volume, "*.mov")), (std::set<std::string>{"c.mov"}));
+}
+
+TEST_F(ZAVVolumeFilesTest, ACookieContinuesItsOwnVolumesSearchWhicheverVolumeIsAsked) {
+    auto other = newVolume();
+    std::uint32_t cookie = 0;
+    std::vector<std::string> names = {first(*volume, "*.wav", cookie)};
+    names.push_back(next(*other, cookie));
+    EXPECT_EQ(sorted(names), (std::set<std::string>{"a.wav", "b.wav"}));
+    EXPECT_EQ(next(*volume, cookie), "<null>");
+    expectNoMessage();
 }
 
 TEST_F(ZAVVolumeFilesTest, CookieOfAFailedSearchFailsTheNextEntry) {
