@@ -82,10 +82,11 @@ Expected expectedOn(fs::System system) {
 const Expected kExpected = expectedOn(fs::currentSystem());
 
 // The names of every entry a search gives, sorted, joined with '|'.
-std::string listNames(const fs::Text16& pattern, std::uint32_t* error = nullptr) {
+std::string listNames(const fs::Text16& pattern, std::uint32_t* error = nullptr,
+                      fs::FindDetail detail = fs::FindDetail::Full) {
     fs::FindHandle handle;
     fs::FindData data;
-    const std::uint32_t first = fs::findFirstFile(pattern.c_str(), handle, data);
+    const std::uint32_t first = fs::findFirstFile(pattern.c_str(), handle, data, detail);
     if (error != nullptr) {
         *error = first;
     }
@@ -177,6 +178,19 @@ TEST_F(FileSystemTest, PatternsSelectNamesAsWindowsDoes) {
         }
         EXPECT_EQ(listNames(at(std::string("media\\") + row.mask)), expected);
     }
+}
+
+TEST_F(FileSystemTest, NameOnlySearchListsTheSameNames) {
+    for (const char* mask :
+         {"*", "*.*", "*.wav", "CLIP*", "readme", "*.tar.*", "clip?.wav", "*.", "nothing*"}) {
+        SCOPED_TRACE(mask);
+        const fs::Text16 pattern = at(std::string("media\\") + mask);
+        std::uint32_t full = 0;
+        std::uint32_t nameOnly = 0;
+        EXPECT_EQ(listNames(pattern, &nameOnly, fs::FindDetail::NameOnly), listNames(pattern, &full));
+        EXPECT_EQ(nameOnly, full);
+    }
+    EXPECT_EQ(listNames(at("media\\sub\\*"), nullptr, fs::FindDetail::NameOnly), ".|..|inner.txt");
 }
 
 TEST_F(FileSystemTest, ListingEndsWithNoMoreFilesEveryTime) {

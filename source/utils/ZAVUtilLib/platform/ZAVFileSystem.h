@@ -100,6 +100,16 @@ struct FindData {
     Text16 fileName;
 };
 
+/// What an enumeration gives besides each entry's name.
+enum class FindDetail {
+    Full,     ///< attributes, last-write time and size too, as WIN32_FIND_DATAW holds them
+    NameOnly, ///< the name; the other fields may stay zero (on POSIX: no status call per entry)
+};
+
+class FindHandle;
+std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data,
+                            FindDetail detail = FindDetail::Full);
+
 /// Owns one search of findFirstFile; closes it when destroyed, reset or moved onto. Move-only. An empty
 /// handle holds no search (INVALID_HANDLE_VALUE).
 class FindHandle {
@@ -120,7 +130,8 @@ public:
     struct State;
 
 private:
-    friend std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data);
+    friend std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data,
+                                       FindDetail detail);
     friend std::uint32_t findNextFile(FindHandle& handle, FindData& data);
     std::unique_ptr<State> _state;
 };
@@ -155,7 +166,10 @@ std::uint32_t fileTimeToSystemTime(const FileTime& time, SystemTime& fields);
 /// the new search (any search it held is closed). kErrorFileNotFound when nothing matches,
 /// kErrorPathNotFound when the directory or the drive does not exist, kErrorDirectory when the directory
 /// part names a file.
-std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data);
+/// With FindDetail::NameOnly the search fills in only the names (of this entry and of the ones findNextFile
+/// gives), for callers that need nothing else.
+std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data,
+                            FindDetail detail);
 
 /// FindNextFileW: the next entry of the search in `handle`; kErrorNoMoreFiles at the end (the handle stays
 /// open), kErrorInvalidHandle for an empty handle.

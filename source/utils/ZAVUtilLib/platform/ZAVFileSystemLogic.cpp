@@ -41,9 +41,9 @@ bool isContinuation(unsigned char byte) {
 }
 
 // Decodes one well-formed UTF-8 sequence at `bytes[at]`; 0 when none starts there.
-std::size_t decodeSequence(const std::string& bytes, std::size_t at, std::uint32_t& codePoint) {
+std::size_t decodeSequence(const char* bytes, std::size_t size, std::size_t at, std::uint32_t& codePoint) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const std::size_t left = bytes.size() - at;
+    const std::size_t left = size - at;
     const unsigned char lead = byte(0);
     if (lead < 0x80) {
         codePoint = lead;
@@ -188,12 +188,18 @@ bool holdsPath(const std::string& directory, const std::string& path) {
 
 // ---- Names ----
 
-Text16 decodeFileName(const std::string& bytes) {
-    Text16 name;
-    name.reserve(bytes.size());
-    for (std::size_t at = 0; at < bytes.size();) {
+void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
+    name.clear();
+    name.reserve(size);
+    for (std::size_t at = 0; at < size;) {
+        // Runs of ASCII, the bulk of most names, are widened without decoding.
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            name.push_back(static_cast<unsigned char>(bytes[at]));
+            ++at;
+            continue;
+        }
         std::uint32_t codePoint = 0;
-        const std::size_t length = decodeSequence(bytes, at, codePoint);
+        const std::size_t length = decodeSequence(bytes, size, at, codePoint);
         if (length == 0) {
             name.push_back(static_cast<unsigned short>(kEscapeBase + static_cast<unsigned char>(bytes[at])));
             ++at;
@@ -208,19 +214,28 @@ Text16 decodeFileName(const std::string& bytes) {
         }
         at += length;
     }
+}
+
+Text16 decodeFileName(const std::string& bytes) {
+    Text16 name;
+    decodeFileName(bytes.data(), bytes.size(), name);
     return name;
 }
 
-bool encodeFileName(const Text16& name, std::string& bytes) {
-    std::string out;
-    out.reserve(name.size());
+namespace {
+
+// Appends the bytes of `name` to `out`; false for a unit that has no byte form (`out` then holds a part).
+bool appendFileNameBytes(const Text16& name, std::string& out) {
+    out.reserve(out.size() + name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned short unit = name[i];
-        if (unit == 0) {
-            return false;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
-            name[i + 1] <= 0xDFFF) {
+        if (unit < 0x80) {
+            if (unit == 0) {
+                return false;
+            }
+            out.push_back(static_cast<char>(unit));
+        } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 &&
+                   name[i + 1] <= 0xDFFF) {
             appendUtf8(out, 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
                                 (name[i + 1] - 0xDC00u));
             ++i;
@@ -231,6 +246,16 @@ bool encodeFileName(const Text16& name, std::string& bytes) {
         } else {
             appendUtf8(out, unit);
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool encodeFileName(const Text16& name, std::string& bytes) {
+    std::string out;
+    if (!appendFileNameBytes(name, out)) {
+        return false;
     }
     bytes = std::move(out);
     return true;
@@ -272,6 +297,7 @@ NamePattern::NamePattern(const Text16& pattern) {
     // "*.*" is every name, as Windows special-cases it before matching.
     if (pattern == text16("*.*")) {
         _tokens.push_back(kTokenStar);
+        _shape = Shape::Any;
         return;
     }
     for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -290,50 +316,95 @@ NamePattern::NamePattern(const Text16& pattern) {
             _tokens.push_back(upcaseUnit(unit));
         }
     }
+    // The common patterns are told apart once, so that most names are matched by one comparison.
+    std::size_t wildcards = 0;
+    for (std::size_t i = 0; i < _tokens.size(); ++i) {
+        if (_tokens[i] > 0xFFFF) {
+            ++wildcards;
+        }
+    }
+    if (_tokens.size() == 1 && _tokens[0] == kTokenStar) {
+        _shape = Shape::Any;
+    } else if (wildcards == 0) {
+        _shape = Shape::Literal;
+    } else if (wildcards == 1 && (_tokens[0] == kTokenStar || _tokens[0] == kTokenDosStar)) {
+        _shape = Shape::StarTail;
+    }
 }
 
 bool NamePattern::matches(const Text16& name) const {
-    const std::size_t patternSize = _tokens.size();
     const std::size_t nameSize = name.size();
-    // lastDot: the position of the name's last dot, which a DOS star may not pass.
-    const std::size_t lastDot = name.rfind(kDot);
-    // Memo over (token, unit) positions: 0 unknown, 1 no match, 2 match.
-    std::vector<unsigned char> memo((patternSize + 1) * (nameSize + 1), 0);
-    std::function<bool(std::size_t, std::size_t)> match = [&](std::size_t p, std::size_t n) -> bool {
-        unsigned char& known = memo[p * (nameSize + 1) + n];
-        if (known != 0) {
-            return known == 2;
+    switch (_shape) {
+    case Shape::Any:
+        return true;
+    case Shape::Literal:
+    case Shape::StarTail: {
+        // A leading star takes every unit before the tail; a DOS star may not take the name's last dot.
+        const std::size_t start = _shape == Shape::StarTail ? 1 : 0;
+        const std::size_t tail = _tokens.size() - start;
+        if (nameSize < tail || (start == 0 && nameSize != tail)) {
+            return false;
         }
-        bool result = false;
-        if (p == patternSize) {
-            result = n == nameSize;
-        } else {
-            const std::uint32_t token = _tokens[p];
-            switch (token) {
-            case kTokenStar:
-                result = match(p + 1, n) || (n < nameSize && match(p, n + 1));
-                break;
-            case kTokenDosStar:
-                result = match(p + 1, n) ||
-                         (n < nameSize && (lastDot == Text16::npos || n < lastDot) && match(p, n + 1));
-                break;
-            case kTokenDosQm:
-                // One unit; none at a dot or at the end of the name.
-                result = (n == nameSize || name[n] == kDot) ? match(p + 1, n) : match(p + 1, n + 1);
-                break;
-            case kTokenDosDot:
-                // A dot, or nothing at the end of the name.
-                result = n == nameSize ? match(p + 1, n) : (name[n] == kDot && match(p + 1, n + 1));
-                break;
-            default:
-                result = n < nameSize && upcaseUnit(name[n]) == token && match(p + 1, n + 1);
-                break;
+        const std::size_t taken = nameSize - tail;
+        for (std::size_t i = 0; i < tail; ++i) {
+            if (upcaseUnit(name[taken + i]) != _tokens[start + i]) {
+                return false;
             }
         }
-        known = result ? 2 : 1;
-        return result;
+        if (start == 1 && _tokens[0] == kTokenDosStar && taken != 0) {
+            const std::size_t lastDot = name.rfind(kDot);
+            return lastDot == Text16::npos || taken - 1 < lastDot;
+        }
+        return true;
+    }
+    case Shape::General:
+        break;
+    }
+    // Memo over (token, unit) positions: 0 unknown, 1 no match, 2 match.
+    std::vector<unsigned char> memo((_tokens.size() + 1) * (nameSize + 1), 0);
+    return matchesFrom(name, name.rfind(kDot), 0, 0, memo);
+}
+
+// lastDot: the position of the name's last dot, which a DOS star may not pass.
+bool NamePattern::matchesFrom(const Text16& name, std::size_t lastDot, std::size_t p, std::size_t n,
+                              std::vector<unsigned char>& memo) const {
+    const std::size_t patternSize = _tokens.size();
+    const std::size_t nameSize = name.size();
+    unsigned char& known = memo[p * (nameSize + 1) + n];
+    if (known != 0) {
+        return known == 2;
+    }
+    const auto match = [&](std::size_t nextP, std::size_t nextN) {
+        return matchesFrom(name, lastDot, nextP, nextN, memo);
     };
-    return match(0, 0);
+    bool result = false;
+    if (p == patternSize) {
+        result = n == nameSize;
+    } else {
+        const std::uint32_t token = _tokens[p];
+        switch (token) {
+        case kTokenStar:
+            result = match(p + 1, n) || (n < nameSize && match(p, n + 1));
+            break;
+        case kTokenDosStar:
+            result = match(p + 1, n) ||
+                     (n < nameSize && (lastDot == Text16::npos || n < lastDot) && match(p, n + 1));
+            break;
+        case kTokenDosQm:
+            // One unit; none at a dot or at the end of the name.
+            result = (n == nameSize || name[n] == kDot) ? match(p + 1, n) : match(p + 1, n + 1);
+            break;
+        case kTokenDosDot:
+            // A dot, or nothing at the end of the name.
+            result = n == nameSize ? match(p + 1, n) : (name[n] == kDot && match(p + 1, n + 1));
+            break;
+        default:
+            result = n < nameSize && upcaseUnit(name[n]) == token && match(p + 1, n + 1);
+            break;
+        }
+    }
+    known = result ? 2 : 1;
+    return result;
 }
 
 // ---- Drive mapping and paths ----
@@ -436,10 +507,10 @@ std::uint32_t resolveWindowsPath(const Text16& path, const Text16& currentDirect
         }
         Text16 component = text.substr(at, end - at);
         at = end;
-        if (component == text16(".")) {
+        if (component.size() == 1 && component[0] == kDot) {
             continue;
         }
-        if (component == text16("..")) {
+        if (component.size() == 2 && component[0] == kDot && component[1] == kDot) {
             if (!result.components.empty()) {
                 result.components.pop_back();
             }
@@ -480,16 +551,21 @@ std::uint32_t posixPathFor(const WindowsPath& path, const DriveMap& map, std::st
     if (directory.empty()) {
         return kErrorPathNotFound;
     }
-    std::string result = directory;
+    std::size_t room = directory.size() + 1;
     for (const Text16& component : path.components) {
-        std::string bytes;
-        if (!encodeFileName(component, bytes) || bytes.find('/') != std::string::npos) {
-            return kErrorInvalidName;
-        }
+        room += component.size() + 1;
+    }
+    std::string result;
+    result.reserve(room);
+    result = directory;
+    for (const Text16& component : path.components) {
         if (result.back() != '/') {
             result.push_back('/');
         }
-        result += bytes;
+        const std::size_t start = result.size();
+        if (!appendFileNameBytes(component, result) || result.find('/', start) != std::string::npos) {
+            return kErrorInvalidName;
+        }
     }
     if (path.trailingSeparator && !path.components.empty()) {
         result.push_back('/');

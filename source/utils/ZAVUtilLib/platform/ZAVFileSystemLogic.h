@@ -21,6 +21,8 @@ unsigned short upcaseUnit(unsigned short unit);
 /// The UTF-16 form of a file name's bytes. Well-formed UTF-8 is decoded; each byte that does not begin a
 /// well-formed sequence becomes the lone low surrogate U+DC00 + byte (U+DC80..U+DCFF), so no name is lost.
 Text16 decodeFileName(const std::string& bytes);
+/// The same for `size` bytes at `bytes`, written into `name` (its storage is reused).
+void decodeFileName(const char* bytes, std::size_t size, Text16& name);
 
 /// The bytes of a UTF-16 file name: the inverse of decodeFileName (U+DC80..U+DCFF give back their byte).
 /// False, with `bytes` unchanged, for a zero unit or a lone surrogate outside U+DC80..U+DCFF.
@@ -44,7 +46,13 @@ public:
     bool matches(const Text16& name) const;
 
 private:
+    /// The forms that are matched without the general search: every name, one name, a star and a tail.
+    enum class Shape { Any, Literal, StarTail, General };
+    bool matchesFrom(const Text16& name, std::size_t lastDot, std::size_t token, std::size_t unit,
+                     std::vector<unsigned char>& memo) const;
+
     std::vector<std::uint32_t> _tokens; // upper-cased units, or one of the wildcard tokens above 0xFFFF
+    Shape _shape = Shape::General;
 };
 
 // ---- Drive mapping and paths ------------------------------------------------------------------------------

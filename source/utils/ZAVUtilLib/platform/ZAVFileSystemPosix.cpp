@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -51,7 +52,34 @@ bool isAsciiLetter(unsigned short unit) {
 }
 
 DriveMap environmentDriveMap() {
-    return driveMapFrom([](const char* name) -> const char* { return std::getenv(name); });
+    // One pass over the environment finds every ZAV_DRIVE_<letter> (the first of a name, as getenv takes),
+    // where a getenv per letter would scan it 26 times on every call of the layer.
+    static constexpr char kPrefix[] = "ZAV_DRIVE_";
+    constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
+    const char* values[26] = {};
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const char* text = *entry;
+        if (text[0] != 'Z' || std::strncmp(text, kPrefix, kPrefixLength) != 0) {
+            continue;
+        }
+        const char letter = text[kPrefixLength];
+        if (letter >= 'A' && letter <= 'Z' && text[kPrefixLength + 1] == '=' &&
+            values[letter - 'A'] == nullptr) {
+            values[letter - 'A'] = text + kPrefixLength + 2;
+        }
+    }
+    return driveMapFrom([&values](const char* name) -> const char* {
+        // driveMapFrom asks only for ZAV_DRIVE_<letter>; any other name goes to getenv.
+        std::size_t same = 0;
+        while (same < kPrefixLength && name[same] == kPrefix[same]) {
+            ++same; // stops at the end of a shorter name, where the prefix has no zero
+        }
+        const char letter = same == kPrefixLength ? name[kPrefixLength] : '\0';
+        if (letter < 'A' || letter > 'Z' || name[kPrefixLength + 1] != '\0') {
+            return std::getenv(name);
+        }
+        return values[letter - 'A'];
+    });
 }
 
 std::string canonicalPath(const std::string& path) {
@@ -177,16 +205,37 @@ std::string matchCase(const WindowsPath& resolved, const DriveMap& map, const st
 }
 
 // The POSIX path of a Windows path, and the drive it is on.
-std::uint32_t posixPathOf(const Text16& path, const DriveMap& map, std::string& posix,
-                          WindowsPath& resolved) {
+// True unless `path` is a drive path with its root (C:\x), alone or after \\?\ or \\.\: only those resolve
+// without the current directory.
+bool needsCurrentDirectory(const Text16& path) {
+    std::size_t at = 0;
+    if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) &&
+        (path[2] == '?' || path[2] == '.') && isSeparator(path[3])) {
+        at = 4;
+    }
+    return !(path.size() >= at + 3 && isAsciiLetter(path[at]) && path[at + 1] == ':' &&
+             isSeparator(path[at + 2]));
+}
+
+// The POSIX path of a Windows path as it is spelled, and the drive it is on.
+std::uint32_t exactPosixPathOf(const Text16& path, const DriveMap& map, std::string& posix,
+                               WindowsPath& resolved) {
     Text16 current;
-    currentDirectoryOn(map, current); // read only when `path` needs it; a failure shows there
-    std::uint32_t error = resolveWindowsPath(path, current, resolved);
+    if (needsCurrentDirectory(path)) {
+        currentDirectoryOn(map, current); // a failure shows in the resolution, which then needs it
+    }
+    const std::uint32_t error = resolveWindowsPath(path, current, resolved);
     if (error != kErrorSuccess) {
         return error;
     }
+    return posixPathFor(resolved, map, posix);
+}
+
+// The POSIX path of a Windows path, and the drive it is on.
+std::uint32_t posixPathOf(const Text16& path, const DriveMap& map, std::string& posix,
+                          WindowsPath& resolved) {
     std::string exact;
-    error = posixPathFor(resolved, map, exact);
+    const std::uint32_t error = exactPosixPathOf(path, map, exact, resolved);
     if (error != kErrorSuccess) {
         return error;
     }
@@ -233,12 +282,22 @@ std::uint32_t statPath(const unsigned short* path, struct stat& status, std::str
     const DriveMap map = environmentDriveMap();
     std::string posix;
     WindowsPath resolved;
-    const std::uint32_t error = posixPathOf(textOf(path), map, posix, resolved);
+    const std::uint32_t error = exactPosixPathOf(textOf(path), map, posix, resolved);
     if (error != kErrorSuccess) {
         return error;
     }
+    // The path as spelled is tried first: one lookup in the common case; the search in any case only when
+    // it is missing.
     if (stat(posix.c_str(), &status) != 0) {
-        return statError(errno, posix, resolved.drive, map);
+        const int statErrno = errno;
+        std::string matched = statErrno == ENOENT ? matchCase(resolved, map, posix) : posix;
+        if (matched == posix) {
+            return statError(statErrno, posix, resolved.drive, map);
+        }
+        posix = std::move(matched);
+        if (stat(posix.c_str(), &status) != 0) {
+            return statError(errno, posix, resolved.drive, map);
+        }
     }
     name = resolved.components.empty() ? std::string() : lastComponent(posix);
     return kErrorSuccess;
@@ -321,9 +380,11 @@ struct FindHandle::State {
     DirPtr dir;
     NamePattern pattern;
     bool atDriveRoot = false;
+    FindDetail detail = FindDetail::Full;
+    Text16 name; ///< the entry being tested, its storage reused from entry to entry
 
-    State(DirPtr directory, NamePattern mask, bool root)
-        : dir(std::move(directory)), pattern(std::move(mask)), atDriveRoot(root) {}
+    State(DirPtr directory, NamePattern mask, bool root, FindDetail what)
+        : dir(std::move(directory)), pattern(std::move(mask)), atDriveRoot(root), detail(what) {}
 };
 
 FindHandle::FindHandle() noexcept = default;
@@ -336,6 +397,10 @@ void FindHandle::reset() noexcept {
 
 namespace {
 
+bool isDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 std::uint32_t nextMatch(FindHandle::State& state, FindData& data) {
     for (;;) {
         errno = 0;
@@ -343,26 +408,27 @@ std::uint32_t nextMatch(FindHandle::State& state, FindData& data) {
         if (entry == nullptr) {
             return errno == 0 ? kErrorNoMoreFiles : errorFromErrno(errno);
         }
-        const std::string bytes = entry->d_name;
         // Windows lists neither "." nor ".." at a drive's root.
-        if (state.atDriveRoot && (bytes == "." || bytes == "..")) {
+        if (state.atDriveRoot && isDotOrDotDot(entry->d_name)) {
             continue;
         }
-        Text16 name = decodeFileName(bytes);
-        if (!state.pattern.matches(name)) {
+        decodeFileName(entry->d_name, std::strlen(entry->d_name), state.name);
+        if (!state.pattern.matches(state.name)) {
             continue;
-        }
-        struct stat status {};
-        const int dirFd = dirfd(state.dir.get());
-        if (fstatat(dirFd, entry->d_name, &status, 0) != 0 &&
-            fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue; // removed since it was listed
         }
         FindData result;
-        result.attributes = attributesOf(status, bytes);
-        result.lastWriteTime = timeOf(status.st_mtim);
-        result.fileSize = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-        result.fileName = std::move(name);
+        if (state.detail == FindDetail::Full) {
+            struct stat status {};
+            const int dirFd = dirfd(state.dir.get());
+            if (fstatat(dirFd, entry->d_name, &status, 0) != 0 &&
+                fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                continue; // removed since it was listed
+            }
+            result.attributes = attributesOf(status, entry->d_name);
+            result.lastWriteTime = timeOf(status.st_mtim);
+            result.fileSize = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+        }
+        result.fileName = state.name;
         data = std::move(result);
         return kErrorSuccess;
     }
@@ -513,7 +579,8 @@ std::uint32_t fileTimeToSystemTime(const FileTime& time, SystemTime& fields) {
     return splitFileTime(time, fields);
 }
 
-std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data) {
+std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data,
+                            FindDetail detail) {
     if (pattern == nullptr) {
         return kErrorInvalidParameter;
     }
@@ -552,8 +619,8 @@ std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, F
     if (mask.empty()) {
         return kErrorFileNotFound;
     }
-    auto state =
-        std::make_unique<FindHandle::State>(std::move(dir), NamePattern(mask), resolved.components.empty());
+    auto state = std::make_unique<FindHandle::State>(std::move(dir), NamePattern(mask),
+                                                     resolved.components.empty(), detail);
     FindData first;
     error = nextMatch(*state, first);
     if (error != kErrorSuccess) {

@@ -165,7 +165,9 @@ std::uint32_t fileTimeToSystemTime(const FileTime& time, SystemTime& fields) {
     return kErrorSuccess;
 }
 
-std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data) {
+// The system gives every field with each entry at no extra cost, so the detail asked for changes nothing.
+std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data,
+                            FindDetail /*detail*/) {
     if (pattern == nullptr) {
         return kErrorInvalidParameter;
     }
