@@ -1,10 +1,12 @@
 // Allocation failure: the global operator new of this program fails at the N-th allocation of an operation.
 #include "HostFixture.h"
+#include "TempTree.h"
 #include "ZAVGlobals.h"
 #include "ZAVLogger.h"
 #include "ZAVMedia.h"
 #include "ZAVStartup.h"
 #include "ZAVString.h"
+#include "ZAVVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,7 @@ void sweep(const std::string& name, const std::function<void()>& operation, cons
     const bool hasSetup = gSawRearm;
     for (std::uint32_t n = 1; n < 100000; ++n) {
         SCOPED_TRACE(name + ", failing allocation " + std::to_string(n));
+        const bool failedBefore = testing::Test::HasFailure();
         const std::int64_t liveBefore = gLive.load();
         gStep = n;
         std::int32_t code = 0;
@@ -176,8 +179,8 @@ void sweep(const std::string& name, const std::function<void()>& operation, cons
             accepted = accepted || code == each;
         }
         EXPECT_TRUE(accepted) << "reported " << codeName(code) << " for an exhausted allocation";
-        if (testing::Test::HasFailure()) {
-            break;
+        if (!failedBefore && testing::Test::HasFailure()) {
+            break; // one report per sweep is enough
         }
     }
     ++gOperations;
@@ -324,6 +327,113 @@ TEST(FaultInjectionAllocStartupTest, StartUpGivesTheAllocationFailureAsUnexpecte
     EXPECT_EQ(gpStringFactory, nullptr);
     EXPECT_EQ(gpLogger, nullptr);
     factory->Release();
+}
+
+TEST_F(FaultInjectionAllocTest, VolumeMembersGiveTheAllocationFailureOrTheirStatedResultAndLeakNothing) {
+    // What a member gives, instead of throwing, for a failure it reports by its result (null, 0, false).
+    constexpr std::int32_t kStated = static_cast<std::int32_t>(0x8FA17002u);
+    TempTree tree;
+    tree.makeDirectory("media/clips/reel1");
+    tree.makeFile("media/notes.txt", "notes");
+    const UTIL::fs::Text16 rootText = tree.windowsPath("media");
+    const auto string16 = [](const UTIL::fs::Text16& text) {
+        IQRXString* string = nullptr;
+        ZAVString::CreateString(&string);
+        CheckResult(
+            string->AssignUTF16(kUnicodeTypeUTF16, text.c_str(), static_cast<std::uint32_t>(text.size())));
+        return ZAVString(string, 1);
+    };
+    const auto ascii = [&](const char* text) {
+        UTIL::fs::Text16 units;
+        for (const char* p = text; *p != 0; ++p) {
+            units.push_back(static_cast<unsigned char>(*p));
+        }
+        return string16(units);
+    };
+    const auto onVolume = [&](std::function<void(UTIL::ZAVVolume&)> member) {
+        return [&, member] {
+            ZAVString root = string16(rootText);
+            UTIL::ZAVVolume volume(root.InArg());
+            rearm();
+            member(volume);
+        };
+    };
+    const Accept stated{{E_POINTER, ZAV_E_DIRNOTFOUND, kStated}};
+    // Volume information that cannot be read (the system's call failing for want of memory) is logged and
+    // leaves the label empty: the root is still set.
+    const Accept rootSet{{}, true};
+    sweep(
+        "ZAVVolume(IQRXString*)",
+        [&] {
+            ZAVString root = string16(rootText);
+            rearm();
+            UTIL::ZAVVolume volume(root.InArg());
+        },
+        rootSet);
+    sweep("ZAVVolume::SetRoot", onVolume([&](UTIL::ZAVVolume& volume) {
+              disarm();
+              ZAVString clips = string16(tree.windowsPath("media/clips"));
+              rearm();
+              volume.SetRoot(clips.InArg());
+          }),
+          rootSet);
+    sweep("ZAVVolume::ChangeDir", onVolume([&](UTIL::ZAVVolume& volume) {
+              disarm();
+              ZAVString dir = ascii("clips\\reel1");
+              rearm();
+              CheckResult(volume.ChangeDir(dir.InArg()));
+          }),
+          stated);
+    sweep("ZAVVolume::operator=", onVolume([&](UTIL::ZAVVolume& volume) {
+              disarm();
+              ZAVString dir = ascii("clips");
+              CheckResult(volume.ChangeDir(dir.InArg()));
+              UTIL::ZAVVolume other;
+              rearm();
+              other = volume;
+          }));
+    sweep("ZAVVolume::GetFullPath", onVolume([&](UTIL::ZAVVolume& volume) {
+              IQRXString* path = volume.GetFullPath();
+              if (path == nullptr) {
+                  throw kStated;
+              }
+              path->Release();
+          }),
+          stated);
+    sweep("ZAVVolume::DirExists", onVolume([&](UTIL::ZAVVolume& volume) {
+              disarm();
+              ZAVString dir = ascii("clips");
+              rearm();
+              if (volume.DirExists(dir.InArg()) != kQRXTrue) {
+                  throw kStated;
+              }
+          }),
+          stated);
+    sweep("ZAVVolume::GetFirstFile and GetNextFile", onVolume([&](UTIL::ZAVVolume& volume) {
+              disarm();
+              ZAVString pattern = ascii("*");
+              rearm();
+              std::uint32_t cookie = 0;
+              int names = 0;
+              for (IQRXString* name = volume.GetFirstFile(pattern.InArg(), cookie); name != nullptr;
+                   name = volume.GetNextFile(cookie)) {
+                  ++names;
+                  name->Release();
+              }
+              if (names != 4) {
+                  throw kStated;
+              }
+          }),
+          stated);
+    sweep("ZAVVolume::GetModificationDate", onVolume([&](UTIL::ZAVVolume& volume) {
+              disarm();
+              ZAVString file = ascii("notes.txt");
+              rearm();
+              if (volume.GetModificationDate(file.InArg()) == 0) {
+                  throw kStated;
+              }
+          }),
+          stated);
 }
 
 } // namespace
