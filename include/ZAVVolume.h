@@ -72,7 +72,7 @@ public:
     _ZAVVolumeType GetVolumeType() const;
 
     /// Moves the current directory: null goes back to the root; a name holding ".." anywhere climbs one
-    /// level (not below the root); any other name, which may hold several levels joined by backslashes (a
+    /// level (never above the root); any other name, which may hold several levels joined by backslashes (a
     /// leading backslash is dropped), goes down into it once it is found to be a directory below the current
     /// one. Returns 0, or ZAV_E_DIRNOTFOUND (logged at level 2) with the stack unchanged. Without a root:
     /// reports "_root != NULL" and throws E_POINTER.
