@@ -1,9 +1,11 @@
 // Many threads at once on the shared parts: the one string class object, the one log sink, start-up counting.
 #include "HostFixture.h"
+#include "TempTree.h"
 #include "ZAVGlobals.h"
 #include "ZAVLogger.h"
 #include "ZAVStartup.h"
 #include "ZAVString.h"
+#include "ZAVVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,56 @@ TEST(ThreadStressStartupTest, StartUpAndShutdownRaceWithTheLoggingOfOtherClients
         }
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads / 2 * kRounds * kMessages));
+}
+
+TEST_F(ThreadStressTest, VolumesListDifferentDirectoriesAtOnce) {
+    constexpr int kFiles = 12;
+    constexpr int kRounds = 20;
+    TempTree tree;
+    for (int index = 0; index < kThreads; ++index) {
+        tree.makeDirectory("root/d" + std::to_string(index));
+        for (int file = 0; file < kFiles; ++file) {
+            tree.makeFile("root/d" + std::to_string(index) + "/f" + std::to_string(file) + ".txt", "x");
+        }
+    }
+    const UTIL::fs::Text16 rootText = tree.windowsPath("root");
+    const std::uint32_t before = QRXHostLiveObjectCount();
+    std::atomic<int> wrong{0};
+    std::atomic<int> failures{0};
+    onThreads([&](int index) {
+        try {
+            IQRXString* root = nullptr;
+            ZAVString::CreateString(&root);
+            const ZAVString rootOwner(root, 1);
+            CheckResult(root->AssignUTF16(kUnicodeTypeUTF16, rootText.c_str(),
+                                          static_cast<std::uint32_t>(rootText.size())));
+            UTIL::ZAVVolume volume(root);
+            const ZAVString dir(units<unsigned char>("d" + std::to_string(index)).data());
+            if (volume.ChangeDir(dir.InArg()) != 0) {
+                wrong.fetch_add(1);
+                return;
+            }
+            const ZAVString pattern(units<unsigned char>("*.txt").data());
+            for (int round = 0; round < kRounds; ++round) {
+                std::set<std::string> names;
+                std::uint32_t cookie = 0;
+                for (IQRXString* name = volume.GetFirstFile(pattern.InArg(), cookie); name != nullptr;
+                     name = volume.GetNextFile(cookie)) {
+                    const ZAVString owner(name, 1);
+                    names.insert(
+                        reinterpret_cast<const char*>(ZAVString(kUnicodeTypeUTF8, name).GetUTF8String()));
+                }
+                if (names.size() != static_cast<std::size_t>(kFiles) || names.count("f0.txt") != 1) {
+                    wrong.fetch_add(1);
+                }
+            }
+        } catch (...) {
+            failures.fetch_add(1);
+        }
+    });
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(QRXHostLiveObjectCount(), before);
 }
 
 } // namespace
