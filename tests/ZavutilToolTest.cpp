@@ -750,10 +750,18 @@ TEST_F(ZavutilToolTest, DemoCompletesAndLeavesItsLogFile) {
 
 TEST_F(ZavutilToolTest, LogDirectoryThatCannotBeOpenedFails) {
     const std::string missing = _tree.path("no/such/dir").u8string();
-    const ToolRun run = zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+    expectFailure(zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing}), "cannot start",
+                  missing);
+}
+
+TEST_F(ZavutilToolTest, PathsOfUrlAndNameAreReadInTheWindowsForm) {
+    const std::string media = makeTree();
+    const std::string file = _tree.path("media/clips/clip 01.mxf").make_preferred().u8string();
+    const ToolRun native = zavutil({"url", file});
+    EXPECT_EQ(native.status, 0) << native.err;
+    EXPECT_EQ(native.out, zavutil({"url", libraryForm("media/clips/clip 01.mxf")}).out);
+    EXPECT_EQ(native.lines().at(0).rfind("file:///", 0), 0u) << native.out;
+    EXPECT_EQ(zavutil({"name", file}).lines(), std::vector<std::string>{"clip 01"});
 }
 
 TEST_F(ZavutilToolTest, NativeRootIsReadThroughTheDriveMapping) {

@@ -56,7 +56,7 @@ LibrarySession::LibrarySession(const std::string& logDir) {
     }
     factory->Release(); // only borrowed by the start-up
     if (started < 0) {
-        throw Failure{started, dir, "the library cannot start: check the log directory"};
+        throw Failure{started, dir.empty() ? "" : "log directory " + dir, "the library cannot start"};
     }
     const char* temp = std::getenv("TEMP");
     const std::string name = logFileName();

@@ -1,6 +1,7 @@
 // zavutil's output: JSON text, failure lines.
 #include "Output.h"
 
+#include "QRXHost.h"
 #include "ZAVResult.h"
 
 #include <cstdio>
@@ -28,6 +29,30 @@ const char* codeMeaning(std::int32_t code) {
         return "a directory does not exist";
     default:
         return "a failure of the host";
+    }
+}
+
+/// The names of the reference host's own failure codes.
+const char* hostCodeName(std::int32_t code) {
+    switch (code) {
+    case QRX_E_NOTIMPL:
+        return "QRX_E_NOTIMPL";
+    case QRX_E_NOINTERFACE:
+        return "QRX_E_NOINTERFACE";
+    case QRX_E_POINTER:
+        return "QRX_E_POINTER";
+    case QRX_E_INVALIDARG:
+        return "QRX_E_INVALIDARG";
+    case QRX_E_OUTOFMEMORY:
+        return "QRX_E_OUTOFMEMORY";
+    case QRX_E_FAIL:
+        return "QRX_E_FAIL";
+    case QRX_E_CLASSNOTREG:
+        return "QRX_E_CLASSNOTREG";
+    case QRX_E_BUFFERTOOSMALL:
+        return "QRX_E_BUFFERTOOSMALL";
+    default:
+        return nullptr;
     }
 }
 
@@ -112,6 +137,9 @@ void printLine(std::string_view line) {
 
 std::string codeName(std::int32_t code) {
     if (const char* name = ZAVResultName(code)) {
+        return name;
+    }
+    if (const char* name = hostCodeName(code)) {
         return name;
     }
     char hex[16];

@@ -44,7 +44,8 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/// "ZAV_E_DIRNOTFOUND" for the library's codes, else the code in hexadecimal ("0x80070057").
+/// "ZAV_E_DIRNOTFOUND" for the library's codes, "QRX_E_FAIL" for the reference host's, else the code in
+/// hexadecimal ("0x80070057").
 std::string codeName(std::int32_t code);
 
 /// The line printed for a failure of `command`:
