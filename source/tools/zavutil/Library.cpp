@@ -2,14 +2,13 @@
 #include "Library.h"
 
 #include "Output.h"
+#include "Platform.h"
 #include "QRXHost.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-
-#include "Platform.h"
 
 namespace zavutil {
 
