@@ -1,10 +1,12 @@
 // Hostile text at every entry point that takes text: ill-formed UTF-8/16/32, embedded zeros, a megabyte.
 #include "HostFixture.h"
+#include "TempTree.h"
 #include "ZAVGlobals.h"
 #include "ZAVLogger.h"
 #include "ZAVMedia.h"
 #include "ZAVStartup.h"
 #include "ZAVString.h"
+#include "ZAVVolume.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,65 @@ TEST_F(BadInputTest, MediaConversionsTakeIllFormedZeroCutAndHugeText) {
     EXPECT_EQ(url.GetByteCount(), 8 + hugePath.size() - 1);
     ASSERT_EQ(UTIL::ZAVSplitPath(path.InArg(), name.OutArg()), 0);
     EXPECT_EQ(units16(name.GetWCHARString()), hugeName);
+}
+
+TEST_F(BadInputTest, VolumeEntryPointsTakeIllFormedZeroCutAndHugeNames) {
+    TempTree tree;
+    tree.makeDirectory("media/clips");
+    tree.makeFile("media/notes.txt", "notes");
+    const UTIL::fs::Text16 rootText = tree.windowsPath("media");
+    const auto string16 = [](const std::vector<unsigned short>& units) {
+        IQRXString* string = nullptr;
+        ZAVString::CreateString(&string);
+        CheckResult(
+            string->AssignUTF16(kUnicodeTypeUTF16, units.data(), static_cast<std::uint32_t>(units.size())));
+        return ZAVString(string, 1);
+    };
+    const auto ascii = [](const std::string& text) {
+        return std::vector<unsigned short>(text.begin(), text.end());
+    };
+    const ZAVString root = string16(std::vector<unsigned short>(rootText.begin(), rootText.end()));
+    UTIL::ZAVVolume volume(root.InArg());
+
+    // A name whose count runs past an embedded zero ends at the zero: "clips".
+    std::vector<unsigned short> cut = ascii("clips");
+    cut.push_back(0);
+    const std::vector<unsigned short> rest = ascii("xyz");
+    cut.insert(cut.end(), rest.begin(), rest.end());
+    EXPECT_EQ(codeName(volume.ChangeDir(string16(cut).InArg())), codeName(0));
+    EXPECT_EQ(codeName(volume.ChangeDir(nullptr)), codeName(0));
+
+    // Ill-formed text: a UTF-8 name with a stray byte and a UTF-16 name with an unpaired surrogate name no
+    // directory; a pattern of them matches nothing.
+    const unsigned char bad8[] = {'c', 'l', 0xFF, 'p', 's', 0};
+    EXPECT_EQ(codeName(volume.ChangeDir(ZAVString(bad8).InArg())), codeName(ZAV_E_DIRNOTFOUND));
+    const std::vector<unsigned short> lone = {'c', 0xD800, 'l', 'i', 'p', 's'};
+    EXPECT_EQ(codeName(volume.ChangeDir(string16(lone).InArg())), codeName(ZAV_E_DIRNOTFOUND));
+    EXPECT_EQ(volume.DirExists(string16(lone).InArg()), kQRXFalse);
+    std::uint32_t cookie = 0;
+    EXPECT_EQ(volume.GetFirstFile(string16(lone).InArg(), cookie), nullptr);
+    EXPECT_EQ(volume.GetModificationDate(ZAVString(bad8).InArg()), 0u);
+
+    // A megabyte name is no directory, no file and no pattern that matches; nothing is left open.
+    const std::vector<unsigned short> huge(kMegabyte, 'n');
+    EXPECT_EQ(codeName(volume.ChangeDir(string16(huge).InArg())), codeName(ZAV_E_DIRNOTFOUND));
+    EXPECT_EQ(volume.DirExists(string16(huge).InArg()), kQRXFalse);
+    EXPECT_EQ(volume.GetFirstFile(string16(huge).InArg(), cookie), nullptr);
+    EXPECT_EQ(volume.GetModificationDate(string16(huge).InArg()), 0u);
+
+    // A megabyte root below the tree is rooted: it is set, and its full path is the root and a separator.
+    std::vector<unsigned short> hugeRoot(rootText.begin(), rootText.end());
+    hugeRoot.push_back('\\');
+    hugeRoot.insert(hugeRoot.end(), huge.begin(), huge.end());
+    volume.SetRoot(string16(hugeRoot).InArg());
+    ZAVString full(volume.GetFullPath(), 1);
+    EXPECT_EQ(full.GetNumCharacters(), hugeRoot.size() + 1);
+    const ZAVString star = string16(ascii("*"));
+    EXPECT_EQ(volume.GetFirstFile(star.InArg(), cookie), nullptr);
+
+    // Back on the tree, everything still works.
+    volume.SetRoot(root.InArg());
+    EXPECT_EQ(codeName(volume.ChangeDir(string16(ascii("clips")).InArg())), codeName(0));
 }
 
 TEST(BadInputStartupTest, ALogDirectoryThatIsIllFormedOrHugeFailsTheStartUpCleanly) {
