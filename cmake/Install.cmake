@@ -20,6 +20,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZAVUtilLibConfigVersion.c
 install(FILES ${PROJECT_BINARY_DIR}/ZAVUtilLibConfig.cmake ${PROJECT_BINARY_DIR}/ZAVUtilLibConfigVersion.cmake
         DESTINATION ${zav_cmake_dir})
 
+# The .pc files name their prefix relative to their own directory, so `cmake --install --prefix` works too.
+file(RELATIVE_PATH zav_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" zav_pc_to_prefix "${zav_pc_to_prefix}")
 foreach(pc ZAVUtilLib QRXHost)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
