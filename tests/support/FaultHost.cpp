@@ -24,6 +24,8 @@ bool gStepNull = false;  // whether the running sweep gives null objects instead
 bool gSawRearm = false;  // whether the operation of the running sweep called rearm()
 std::uint32_t gSweptOperations = 0;
 std::uint32_t gSweptPoints = 0;
+std::uint32_t gNullOperations = 0; // the same for object-less creations
+std::uint32_t gNullPoints = 0;
 
 /// Prints, when the test program ends, what its sweeps covered.
 class SweepTotals : public testing::Environment {
@@ -31,6 +33,10 @@ public:
     void TearDown() override {
         if (gSweptOperations != 0) {
             std::printf("[ SWEPT    ] %u operations, %u injection points\n", gSweptOperations, gSweptPoints);
+        }
+        if (gNullOperations != 0) {
+            std::printf("[ SWEPT    ] %u operations, %u object-less creations\n", gNullOperations,
+                        gNullPoints);
         }
     }
 };
@@ -609,8 +615,13 @@ std::uint32_t sweep(const std::string& name, const std::function<void()>& operat
             break;
         }
     }
-    ++gSweptOperations;
-    gSweptPoints += points;
+    if (outcome.nullObjects) {
+        ++gNullOperations;
+        gNullPoints += points;
+    } else {
+        ++gSweptOperations;
+        gSweptPoints += points;
+    }
     std::printf("[ SWEPT    ] %s: %u %s\n", name.c_str(), points,
                 outcome.nullObjects ? "object-less creations" : "injection points");
     return points;
