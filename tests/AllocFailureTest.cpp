@@ -229,6 +229,77 @@ TEST_F(FaultInjectionAllocTest, StringOperationsGiveTheAllocationFailureAndLeakN
         {"operator+(ZAVString, const unsigned short*)",
          onText([](ZAVString& s) { ZAVString j = s + kText16; })},
         {"operator==(const ZAVString&)", onText([](ZAVString& s) { (void)(s == s); })},
+        {"CreateString",
+         [] {
+             IQRXString* string = nullptr;
+             ZAVString::CreateString(&string);
+             ZAVString owner(string, 1);
+         }},
+        {"Assign(UTF-8)", onText([](ZAVString& s) { s.Assign(kUnicodeTypeUTF32, kText8, 6); })},
+        {"Assign(UTF-32)", onText([](ZAVString& s) { s.Assign(kUnicodeTypeUTF16, kText32, 5); })},
+        {"Assign(IQRXString*)", onText([](ZAVString& s) {
+             disarm();
+             const ZAVString source(kText32);
+             rearm();
+             s.Assign(kUnicodeTypeUTF16, source.InArg());
+         })},
+        {"operator=(const unsigned char*)", onText([](ZAVString& s) { s = kText8; })},
+        {"operator=(const unsigned short*)", onText([](ZAVString& s) { s = kText16; })},
+        {"operator=(const std::uint32_t*)", onText([](ZAVString& s) { s = kText32; })},
+        {"operator=(IQRXString*)", onText([](ZAVString& s) {
+             disarm();
+             const ZAVString source(kText16);
+             rearm();
+             s = source.InArg();
+         })},
+        {"operator=(const ZAVString&)", onText([](ZAVString& s) {
+             disarm();
+             const ZAVString source(kText32);
+             rearm();
+             s = source;
+         })},
+        {"ConvertTo(UTF-32)", onText([](ZAVString& s) { s.ConvertTo(kUnicodeTypeUTF32); })},
+        {"ToLower", onText([](ZAVString& s) { s.ToLower(); })},
+        {"GetUTF8String", onText([](ZAVString& s) { s.GetUTF8String(); })},
+        {"GetUTF16String", onText([](ZAVString& s) { s.GetUTF16String(); })},
+        {"GetWCHARString", onText([](ZAVString& s) { s.GetWCHARString(); })},
+        {"GetCharacter(UTF-16)", onText([](ZAVString& s) {
+             unsigned short buffer[3] = {};
+             std::uint32_t count = 3;
+             s.GetCharacter(3, buffer, &count);
+         })},
+        {"SetCharacter(UTF-8)", onText([](ZAVString& s) {
+             unsigned char buffer[] = {0xC3, 0xBC};
+             s.SetCharacter(0, buffer, 2);
+         })},
+        {"SetCharacter(UTF-32)", onText([](ZAVString& s) { s.SetCharacter(0, std::uint32_t{0x1F600}); })},
+        {"Append(UTF-16)", onText([](ZAVString& s) { s.Append(kText16, 5); })},
+        {"Append(IQRXString*)", onText([](ZAVString& s) {
+             disarm();
+             const ZAVString source(kText32);
+             rearm();
+             s.Append(source.InArg());
+         })},
+        {"operator+=(const ZAVString&)", onText([](ZAVString& s) {
+             disarm();
+             const ZAVString source(kText16);
+             rearm();
+             s += source;
+         })},
+        {"Compare(UTF-32, IgnoreCase)", onText([](ZAVString& s) { s.Compare(kText32, 5, 0); })},
+        {"Compare(IQRXString*)", onText([](ZAVString& s) {
+             disarm();
+             const ZAVString other(kText32);
+             rearm();
+             s.Compare(other.InArg(), 0);
+         })},
+        {"FindString(UTF-16)", onText([](ZAVString& s) { s.FindString(kText16, 0); })},
+        {"FindStringReverse(UTF-32)", onText([](ZAVString& s) { s.FindStringReverse(kText32, 4); })},
+        {"operator<(const unsigned short*)", onText([](ZAVString& s) { (void)(s < kText16); })},
+        {"operator!=(const std::uint32_t*)", onText([](ZAVString& s) { (void)(s != kText32); })},
+        {"operator+(const std::uint32_t*, ZAVString)",
+         onText([](ZAVString& s) { ZAVString j = kText32 + s; })},
+        {"operator+(ZAVString, ZAVString)", onText([](ZAVString& s) { ZAVString j = s + s; })},
     };
     for (const auto& [name, operation] : cases) {
         sweep(name, operation);
