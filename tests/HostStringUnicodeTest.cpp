@@ -95,6 +95,65 @@ TEST_F(HostStringUnicodeTest, ACountThatCutsASequenceIsNotReadPast) {
     EXPECT_EQ(utf32(string.get()), U"\uFFFD");
 }
 
+// The conversions take whole blocks of ASCII, of two-byte and of three-byte text at once; the oracle is the
+// character-by-character route through UTF-32. Texts mix every kind of piece, ill-formed ones included, at
+// lengths and offsets that cut blocks anywhere.
+TEST_F(HostStringUnicodeTest, MixedTextConvertsAsCharacterByCharacterThroughUTF32) {
+    const std::vector<std::vector<unsigned char>> pieces = {
+        {'a'},
+        {'Z'},
+        {' '},
+        {0xC3, 0xA9},
+        {0xD0, 0x96},
+        {0xDF, 0xBF},
+        {0xE6, 0x97, 0xA5},
+        {0xE0, 0xA0, 0x80},
+        {0xEF, 0xBF, 0xBD},
+        {0xF0, 0x9F, 0x98, 0x80},
+        {0xED, 0xA0, 0x80},
+        {0xC0, 0xAF},
+        {0x80},
+        {0xC3},
+        {0xE6, 0x97},
+        {0xE0, 0x80, 0x80},
+        {0xF5},
+    };
+    std::uint32_t random = 12345;
+    const auto next = [&random] {
+        random = random * 1103515245u + 12345u;
+        return random >> 16;
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        // Mostly one kind of piece per round, as real text is, with the others mixed in.
+        const std::size_t main = next() % 10;
+        std::vector<unsigned char> text;
+        const std::size_t length = 1 + next() % 200;
+        while (text.size() < length) {
+            const std::size_t kind = next() % 4 == 0 ? next() % pieces.size() : main;
+            text.insert(text.end(), pieces[kind].begin(), pieces[kind].end());
+        }
+        const auto count = static_cast<std::uint32_t>(text.size());
+        StringPtr fromUTF8 = make();
+        ASSERT_EQ(fromUTF8->AssignUTF8(kUnicodeTypeUTF8, text.data(), count), 0);
+        StringPtr throughUTF32 = make();
+        ASSERT_EQ(throughUTF32->AssignUTF8(kUnicodeTypeUTF32, text.data(), count), 0);
+        const std::u16string sixteen = utf16(throughUTF32.get());
+        EXPECT_EQ(utf16(fromUTF8.get()), sixteen);
+
+        // And back: 16-bit text to UTF-8, against the route through UTF-32.
+        const auto units = units16(sixteen);
+        StringPtr fromUTF16 = make();
+        ASSERT_EQ(
+            fromUTF16->AssignUTF16(kUnicodeTypeUTF16, units.data(), static_cast<std::uint32_t>(units.size())),
+            0);
+        StringPtr back = make();
+        ASSERT_EQ(
+            back->AssignUTF16(kUnicodeTypeUTF32, units.data(), static_cast<std::uint32_t>(units.size())), 0);
+        EXPECT_EQ(utf8(fromUTF16.get()), utf8(back.get()));
+    }
+}
+
 TEST_F(HostStringUnicodeTest, UnpairedUTF16SurrogatesBecomeReplacements) {
     const struct {
         const char* name;

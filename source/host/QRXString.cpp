@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace qrx {
@@ -604,6 +605,26 @@ private:
         withUnits(_text, [&](const auto& units) { appendTo(next, units.text(), units.size()); });
     }
 
+    /// Appends this object's text to `next`, in `next`'s encoding, from a kept form when there is one.
+    void appendOwnText(Text& next) {
+        const Form target = formOf(next.type);
+        if (formOf(_text.type) != target) {
+            if (target == Form::utf8 && _cached8) {
+                appendTo(next, _text.u8.text(), _text.u8.size());
+                return;
+            }
+            if (target == Form::utf16 && _cached16) {
+                appendTo(next, _text.u16.text(), _text.u16.size());
+                return;
+            }
+            if (target == Form::utf32 && _cached32) {
+                appendTo(next, _text.u32.text(), _text.u32.size());
+                return;
+            }
+        }
+        copyInto(next);
+    }
+
     Text copyOfText() {
         Text next;
         next.type = _text.type;
@@ -613,6 +634,14 @@ private:
 
     /// Appends the text of another string object (possibly this one) to `next`, read in `next`'s form.
     static std::int32_t appendString(Text& next, IQRXString* source) {
+        // An object of this host is read in place: its text in `next`'s form when it has it at hand, else
+        // converted straight from its own form (no kept copy is made in the source); an object never holds
+        // a zero unit, so no getter call and no scan for the end are needed.
+        // (HostString is final: an object of exactly that type is one of ours.)
+        if (typeid(*source) == typeid(HostString)) {
+            static_cast<HostString*>(source)->appendOwnText(next);
+            return 0;
+        }
         std::int32_t result = 0;
         switch (formOf(next.type)) {
         case Form::utf8: {

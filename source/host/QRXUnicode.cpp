@@ -152,6 +152,92 @@ QRX_UNICODE_SSE2_TARGET std::size_t narrowASCII(const U16* in, std::size_t count
     return i;
 }
 
+/// Converts blocks of 16 bytes that hold only ASCII and well-formed two-byte sequences (accented Latin,
+/// Greek, Cyrillic, Hebrew, Arabic), starting at `in`, with at least one byte after each block; returns the
+/// bytes taken and adds the units written to `*pWritten`. Stops at the first block that holds anything else.
+template <class U16>
+QRX_UNICODE_SSE2_TARGET std::size_t widenTwoByteBlocks(const unsigned char* in, std::size_t count, U16* out,
+                                                       std::size_t* pWritten) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+#if defined(QRX_UNICODE_SSE2)
+    const __m128i trailMask = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i trailBits = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i leadBase = _mm_set1_epi8(static_cast<char>(0xC2));
+    const __m128i leadSpan = _mm_set1_epi8(static_cast<char>(0xDF - 0xC2));
+    const __m128i zero = _mm_setzero_si128();
+    while (count - i > 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        const unsigned trail = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, trailMask), trailBits)));
+        // C2..DF: the byte less C2 is at most DF - C2, unsigned (a saturated subtraction leaves zero).
+        const __m128i offset = _mm_sub_epi8(bytes, leadBase);
+        const unsigned lead =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(offset, leadSpan), zero)));
+        // Every byte above 7F is a lead or a trail, and each trail follows a lead. A lead in the last byte
+        // has its trail in the next block: that block starts with the lead.
+        const unsigned size = (lead & 0x8000u) != 0 ? 15 : 16;
+        if ((lead | trail) != high || trail != ((lead << 1) & 0xFFFFu)) {
+            break;
+        }
+        for (unsigned k = 0; k < size; ++k) {
+            // Without branches, since ASCII and accented letters alternate unpredictably: all-ones `select`
+            // takes the two-byte value. A trail's unit is written over by the next character.
+            const std::uint32_t byte = in[i + k];
+            const std::uint32_t next = in[i + k + 1];
+            const std::uint32_t select = 0u - (byte >> 7);
+            const std::uint32_t pair = ((byte & 0x1F) << 6) | (next & 0x3F);
+            out[o] = static_cast<U16>(byte ^ ((byte ^ pair) & select));
+            o += 1u - static_cast<unsigned>((byte >> 6) == 2u);
+        }
+        i += size;
+    }
+#else
+    (void)in;
+    (void)count;
+    (void)out;
+#endif
+    *pWritten += o;
+    return i;
+}
+
+/// Converts blocks of 8 units below U+0800 (one or two bytes each in UTF-8) starting at `in`; returns the
+/// units taken and adds the bytes written to `*pWritten`. Stops at the first block that holds a larger unit.
+template <class U16>
+QRX_UNICODE_SSE2_TARGET std::size_t narrowTwoByteBlocks(const U16* in, std::size_t count, unsigned char* out,
+                                                        std::size_t* pWritten) {
+    std::size_t i = 0;
+    std::size_t o = 0;
+#if defined(QRX_UNICODE_SSE2)
+    const __m128i wide = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i zero = _mm_setzero_si128();
+    while (count - i >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, wide), zero)) != 0xFFFF) {
+            break;
+        }
+        for (unsigned k = 0; k < 8; ++k) {
+            // Without branches, as above: `twoBytes` is 1 for a unit that needs two. Both bytes are written;
+            // the second is written over when the unit needs only one.
+            const std::uint32_t unit = in[i + k];
+            const std::uint32_t twoBytes = ((unit + 0xFF80u) >> 16) & 1u; // unit >= 0x80, for unit < 0x10000
+            const std::uint32_t lead = 0xC0 | (unit >> 6);
+            out[o] = static_cast<unsigned char>(unit ^ ((unit ^ lead) & (0u - twoBytes)));
+            out[o + 1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+            o += 1 + twoBytes;
+        }
+        i += 8;
+    }
+#else
+    (void)in;
+    (void)count;
+    (void)out;
+#endif
+    *pWritten += o;
+    return i;
+}
+
 template <class U16>
 std::uint32_t decode16(const U16* text, std::size_t count, std::size_t* pUsed) {
     const std::uint32_t unit = text[0];
@@ -178,19 +264,57 @@ std::size_t encode16(std::uint32_t c, U16* out) {
     return 2;
 }
 
+// The conversions take runs of ASCII through the vector paths above and decode the two- and three-byte
+// sequences of UTF-8 (Latin, Greek, Cyrillic, CJK: every character of the Basic Multilingual Plane) in
+// place; only four-byte sequences, surrogates and ill-formed input go through the general decoder, which
+// gives the same result for everything the short paths take.
 template <class U16>
 std::size_t convert8To16(const unsigned char* in, std::size_t count, U16* out) {
     std::size_t i = 0;
     std::size_t o = 0;
     while (i < count) {
-        const std::size_t run = widenASCII(in + i, count - i, out + o);
-        i += run;
-        o += run;
-        if (i == count) {
-            break;
+        const std::uint32_t lead = in[i];
+        if (lead < 0x80) {
+            const std::size_t run = widenASCII(in + i, count - i, out + o);
+            i += run;
+            o += run;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            const std::size_t taken = widenTwoByteBlocks(in + i, count - i, out + o, &o);
+            if (taken != 0) {
+                i += taken;
+                continue;
+            }
+        }
+        const std::size_t left = count - i;
+        if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && (in[i + 1] & 0xC0) == 0x80) {
+            out[o++] = static_cast<U16>(((lead & 0x1F) << 6) | (in[i + 1] & 0x3Fu));
+            i += 2;
+            continue;
+        }
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            // A run of three-byte sequences (CJK text) is taken in one loop. The second byte's range excludes
+            // overlong forms (after E0) and surrogates (after ED).
+            const std::size_t start = i;
+            while (count - i >= 3) {
+                const std::uint32_t first = in[i];
+                const std::uint32_t second = in[i + 1];
+                const std::uint32_t third = in[i + 2];
+                const std::uint32_t low = first == 0xE0 ? 0xA0 : 0x80;
+                const std::uint32_t high = first == 0xED ? 0x9F : 0xBF;
+                if (first < 0xE0 || first > 0xEF || second < low || second > high || (third & 0xC0) != 0x80) {
+                    break;
+                }
+                out[o++] = static_cast<U16>(((first & 0x0F) << 12) | ((second & 0x3F) << 6) | (third & 0x3F));
+                i += 3;
+            }
+            if (i != start) {
+                continue;
+            }
         }
         std::size_t used = 0;
-        o += encode16(decodeUTF8(in + i, count - i, &used), out + o);
+        o += encode16(decodeUTF8(in + i, left, &used), out + o);
         i += used;
     }
     return o;
@@ -201,11 +325,39 @@ std::size_t convert16To8(const U16* in, std::size_t count, unsigned char* out) {
     std::size_t i = 0;
     std::size_t o = 0;
     while (i < count) {
-        const std::size_t run = narrowASCII(in + i, count - i, out + o);
-        i += run;
-        o += run;
-        if (i == count) {
-            break;
+        const std::uint32_t unit = in[i];
+        if (unit < 0x80) {
+            const std::size_t run = narrowASCII(in + i, count - i, out + o);
+            i += run;
+            o += run;
+            continue;
+        }
+        if (unit < 0x800) {
+            const std::size_t taken = narrowTwoByteBlocks(in + i, count - i, out + o, &o);
+            if (taken != 0) {
+                i += taken;
+                continue;
+            }
+            out[o] = static_cast<unsigned char>(0xC0 | (unit >> 6));
+            out[o + 1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+            o += 2;
+            ++i;
+            continue;
+        }
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            // A run of units that take three bytes each (CJK text) in one loop.
+            do {
+                const std::uint32_t wide = in[i];
+                if (wide < 0x800 || (wide >= 0xD800 && wide <= 0xDFFF)) {
+                    break;
+                }
+                out[o] = static_cast<unsigned char>(0xE0 | (wide >> 12));
+                out[o + 1] = static_cast<unsigned char>(0x80 | ((wide >> 6) & 0x3F));
+                out[o + 2] = static_cast<unsigned char>(0x80 | (wide & 0x3F));
+                o += 3;
+                ++i;
+            } while (i < count);
+            continue;
         }
         std::size_t used = 0;
         o += encodeUTF8(decode16(in + i, count - i, &used), out + o);
