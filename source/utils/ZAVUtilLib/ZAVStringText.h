@@ -5,6 +5,7 @@
 #include "ZAVResult.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace UTIL::zavstring {
 
@@ -15,11 +16,16 @@ std::uint32_t textLength(const Unit* text) {
     if (text == nullptr) {
         throw E_INVALIDARG;
     }
-    std::uint32_t length = 0;
-    while (text[length] != 0) {
-        ++length;
+    if constexpr (sizeof(Unit) == 1) {
+        // The C library's scan reads UTF-8 a word or a vector at a time.
+        return static_cast<std::uint32_t>(std::strlen(reinterpret_cast<const char*>(text)));
+    } else {
+        std::uint32_t length = 0;
+        while (text[length] != 0) {
+            ++length;
+        }
+        return length;
     }
-    return length;
 }
 
 /// Returns `object`, or throws ZAV_E_NOSTRING when there is none.
