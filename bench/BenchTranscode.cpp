@@ -78,7 +78,10 @@ BENCHMARK(BM_Transcode_library)->Name("BM_Transcode/library")->Apply(transcodeCa
 BENCHMARK(BM_Transcode_icu)->Name("BM_Transcode/icu")->Apply(transcodeCases);
 BENCHMARK(BM_Transcode_scalar)->Name("BM_Transcode/scalar")->Apply(transcodeCases);
 
-// A wrapper viewing a UTF-8 object as UTF-16 and reading it.
+// A wrapper viewing a UTF-8 object as UTF-16 and reading it. The host keeps the UTF-16 form of an object
+// once it was asked for it, so viewing one object again copies that form; the "+made" pair makes the UTF-8
+// object (and, on the baseline side, the std::string) from the bytes on every round, so that the conversion
+// is in every round too.
 const char kViewPath[] = "/media/projects/reel_04/clip_0017_A.mxf"; // 40 characters
 
 void BM_StringView_library(benchmark::State& state) {
@@ -98,7 +101,26 @@ void BM_StringView_u16string(benchmark::State& state) {
     }
 }
 
+void BM_StringView_libraryMade(benchmark::State& state) {
+    zavbench::startLibrary();
+    for (auto _ : state) {
+        UTIL::ZAVString source(reinterpret_cast<const unsigned char*>(kViewPath));
+        UTIL::ZAVString view(kUnicodeTypeUTF16, source.InArg());
+        benchmark::DoNotOptimize(view.GetUTF16String());
+    }
+}
+
+void BM_StringView_u16stringMade(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string bytes = kViewPath;
+        std::u16string view = zavbench::scalarToUtf16(bytes);
+        benchmark::DoNotOptimize(view.data());
+    }
+}
+
 BENCHMARK(BM_StringView_library)->Name("BM_StringView/library");
 BENCHMARK(BM_StringView_u16string)->Name("BM_StringView/u16string");
+BENCHMARK(BM_StringView_libraryMade)->Name("BM_StringView/library+made");
+BENCHMARK(BM_StringView_u16stringMade)->Name("BM_StringView/u16string+made");
 
 } // namespace
