@@ -206,6 +206,19 @@ TEST_F(FaultInjectionStringTest, ConversionAndAccessReportEveryHostFailure) {
              s.GetCharacter(1, &character);
          })},
         {"SetCharacter(UTF-32)", onAbc([](ZAVString& s) { s.SetCharacter(1, std::uint32_t{'x'}); })},
+        {"SetExternalBuffer", onAbc([](ZAVString& s) {
+             static unsigned char buffer[64];
+             s.SetExternalBuffer(kUnicodeTypeUTF16, buffer, sizeof buffer);
+         })},
+        {"RemoveExternalBuffer",
+         [] {
+             static unsigned char buffer[64];
+             ZAVString s(kText8);
+             s.SetExternalBuffer(kUnicodeTypeUTF8, buffer, sizeof buffer);
+             fault::rearm();
+             unsigned char* given = nullptr;
+             s.RemoveExternalBuffer(&given);
+         }},
     });
 }
 

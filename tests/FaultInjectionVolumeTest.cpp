@@ -131,6 +131,8 @@ TEST_F(FaultInjectionVolumeTest, ConstructionAndRootReportEveryHostFailureAndLea
         volume.SetRoot(root.InArg());
     });
     sweepMember("GetRoot", [](ZAVVolume& volume) { take(volume.GetRoot()); });
+    sweepMember("GetVolumeSerialNumber", [](ZAVVolume& volume) { (void)volume.GetVolumeSerialNumber(); });
+    sweepMember("GetVolumeType", [](ZAVVolume& volume) { (void)volume.GetVolumeType(); });
     sweepMember("GetPathSeparator", [](ZAVVolume& volume) { take(volume.GetPathSeparator()); });
     sweepMember("GetVolumeLabel", [](ZAVVolume& volume) {
         IQRXString* label = volume.GetVolumeLabel();
