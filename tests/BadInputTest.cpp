@@ -90,6 +90,14 @@ TEST_F(BadInputTest, IllFormedRawTextBecomesReplacementCharacters) {
     EXPECT_EQ(codePoints(s16), (std::vector<std::uint32_t>{'a', kReplacement, kReplacement, 'b'}));
     EXPECT_STREQ(reinterpret_cast<const char*>(s16.GetUTF8String()), "a\xEF\xBF\xBD\xEF\xBF\xBD"
                                                                      "b");
+
+    // Single characters: an ill-formed unit is set as U+FFFD.
+    ZAVString one(text32.data());
+    unsigned char stray[] = {0xFF};
+    one.SetCharacter(0, stray, 1);
+    one.SetCharacter(4, std::uint32_t{0xDC00});
+    EXPECT_EQ(codePoints(one), (std::vector<std::uint32_t>{kReplacement, kReplacement, kReplacement,
+                                                           kReplacement, kReplacement}));
 }
 
 TEST_F(BadInputTest, SixteenUnitBlocksAboveU7FFFConvertToUTF8Whole) {
