@@ -220,3 +220,35 @@ TEST_F(FaultInjectionVolumeTest, EnumerationAndDatesReportEveryHostFailureOrThei
 }
 
 } // namespace
+
+namespace {
+
+// A creation call that reports success without an object: the volume answers E_POINTER or another failure,
+// never a call through null.
+TEST_F(FaultInjectionVolumeTest, CreationsWithoutAnObjectNeverCrashAndLeakNothing) {
+    const fault::Outcome objectless{{"LogV"}, true, {}, {}};
+    fault::sweep(
+        "ZAVVolume(IQRXString*), object-less creations",
+        [&] {
+            ZAVString root(hostString(_tree->windowsPath("media")), 1);
+            fault::rearm();
+            ZAVVolume volume(root.InArg());
+        },
+        objectless);
+    fault::sweep(
+        "GetFirstFile and GetNextFile, object-less creations",
+        [&] {
+            ZAVString root(hostString(_tree->windowsPath("media")), 1);
+            ZAVString pattern(hostString("*"), 1);
+            ZAVVolume volume(root.InArg());
+            fault::rearm();
+            std::uint32_t cookie = 0;
+            for (IQRXString* name = volume.GetFirstFile(pattern.InArg(), cookie); name != nullptr;
+                 name = volume.GetNextFile(cookie)) {
+                name->Release();
+            }
+        },
+        objectless);
+}
+
+} // namespace

@@ -15,9 +15,16 @@ using volume::Text16;
 
 namespace volume {
 
+void createString(IQRXString** slot) {
+    ZAVString::CreateString(slot);
+    if (*slot == nullptr) {
+        throw E_POINTER;
+    }
+}
+
 IQRXString* newString16(const Text16& text) {
     HostRef<IQRXString> string;
-    ZAVString::CreateString(string.receive());
+    createString(string.receive());
     const std::int32_t result =
         string->AssignUTF16(kUnicodeTypeUTF16, text.data(), static_cast<std::uint32_t>(text.size()));
     if (result != 0) {
@@ -210,7 +217,7 @@ std::int32_t ZAVVolume::CreatePathSeparator(IQRXString* root, IQRXString** out) 
         return read;
     }
     HostRef<IQRXString> separator;
-    ZAVString::CreateString(separator.receive());
+    volume::createString(separator.receive());
     if (!volume::isRootedText(rootText)) {
         return ZAV_E_INVALIDPATH;
     }
@@ -251,7 +258,7 @@ std::int32_t ZAVVolume::GetVolumeInfo() {
     }
 
     if (!info.label.empty()) {
-        ZAVString::CreateString(&_volumeLabel);
+        volume::createString(&_volumeLabel);
         const std::int32_t result = _volumeLabel->AssignUTF16(kUnicodeTypeUTF16, info.label.data(),
                                                               static_cast<std::uint32_t>(info.label.size()));
         if (result != 0) {

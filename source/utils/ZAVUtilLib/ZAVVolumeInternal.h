@@ -41,6 +41,10 @@ inline const unsigned char* format(const char* text) {
     return reinterpret_cast<const unsigned char*>(text);
 }
 
+/// Fills the empty `slot` with a new host string object (ZAVString::CreateString). A host that reports
+/// success without giving an object is answered with E_POINTER, never a call through null.
+void createString(IQRXString** slot);
+
 /// The new UTF-16 string (the caller's reference) holding `text`; the host's failure is thrown.
 IQRXString* newString16(const Text16& text);
 
