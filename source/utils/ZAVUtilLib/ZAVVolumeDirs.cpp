@@ -5,6 +5,7 @@
 #include "ZAVVolumeInternal.h"
 
 #include <cstddef>
+#include <string>
 
 namespace UTIL {
 
@@ -26,15 +27,25 @@ bool fullPathText(IQRXString* root, IQRXString* separator, const ZAVDirectorySta
         logger.Write(kDebugLevelError, format("Unable to get the proper iterator, %s(%d)"), ZAV_VOLUME_SITE);
         return false;
     }
-    const Text16 separatorUnits = text16(separatorText);
-    out.assign(rootText);
-    if (out.empty() || separatorUnits.empty() || out.back() != separatorUnits[0]) {
-        out += separatorUnits;
+    using Traits = std::char_traits<unsigned short>;
+    const std::size_t separatorLength = separatorText != nullptr ? Traits::length(separatorText) : 0;
+    const std::size_t rootLength = Traits::length(rootText);
+    // Room for the whole path and a name after it, so that the text is allocated once.
+    constexpr std::size_t kNameRoom = 256;
+    std::size_t room = rootLength + separatorLength + kNameRoom;
+    if (stack != nullptr) {
+        room += stack->names.size() * (separatorLength + 16);
+    }
+    out.clear();
+    out.reserve(room);
+    out.append(rootText, rootLength);
+    if (out.empty() || separatorLength == 0 || out.back() != separatorText[0]) {
+        out.append(separatorText, separatorLength);
     }
     if (stack != nullptr) {
         for (const ZAVString& name : stack->names) {
             out += name.GetUTF16String();
-            out += separatorUnits;
+            out.append(separatorText, separatorLength);
         }
     }
     return true;

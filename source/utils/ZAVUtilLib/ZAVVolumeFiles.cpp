@@ -27,8 +27,10 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
     }
     volume::appendName(searchPath, pattern);
 
-    fs::FindData entry;
-    const std::uint32_t error = fs::findFirstFile(searchPath.c_str(), _iteratorData->_searchHandle, entry);
+    // The enumeration gives names only: no status call per entry.
+    fs::FindData& entry = _iteratorData->_entry;
+    const std::uint32_t error =
+        fs::findFirstFile(searchPath.c_str(), _iteratorData->_searchHandle, entry, fs::FindDetail::NameOnly);
     if (error != fs::kErrorSuccess) {
         _logger.Write(kDebugLevelError, format("Failed to get the first file, err = %d, %s(%d)"),
                       static_cast<int>(error), ZAV_VOLUME_SITE);
@@ -41,13 +43,17 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
 IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
     // The cookie is looked up, never dereferenced: 0, a forged value or a destroyed volume's cookie finds no
     // record.
-    InternalIteratorData* record = volume::findIterator(cookie);
+    // The volume's own cookie, the common case, needs no look-up in the shared table: no live record holds
+    // another's cookie.
+    InternalIteratorData* record = _iteratorData != nullptr && cookie != 0 && cookie == _iteratorData->_cookie
+                                       ? _iteratorData
+                                       : volume::findIterator(cookie);
     if (record == nullptr) {
         _logger.Write(kDebugLevelError, format("File iterator is not set or invalid,  %s(%d)"),
                       ZAV_VOLUME_SITE);
         return nullptr;
     }
-    fs::FindData entry;
+    fs::FindData& entry = record->_entry;
     const std::uint32_t error = fs::findNextFile(record->_searchHandle, entry);
     if (error == fs::kErrorSuccess) {
         return volume::newString16(entry.fileName);

@@ -17,6 +17,7 @@ namespace UTIL {
 struct InternalIteratorData {
     fs::FindHandle _searchHandle;
     std::uint32_t _cookie = 0;
+    fs::FindData _entry; ///< the entry last read, its name's storage reused from entry to entry
 };
 
 /// The directory stack: one name per level below the root, each in a host object of its own; the front is

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <sstream>
 
 namespace UTIL::fs {
@@ -189,31 +190,35 @@ bool holdsPath(const std::string& directory, const std::string& path) {
 // ---- Names ----
 
 void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
-    name.clear();
-    name.reserve(size);
+    // No sequence gives more units than it has bytes: the units are written into room for `size` of them
+    // (the name's storage reused) and the text cut to what was written.
+    name.resize(size);
+    unsigned short* out = &name[0];
+    const unsigned short* const first = out;
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     for (std::size_t at = 0; at < size;) {
         // Runs of ASCII, the bulk of most names, are widened without decoding.
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            name.push_back(static_cast<unsigned char>(bytes[at]));
-            ++at;
+        if (in[at] < 0x80) {
+            *out++ = in[at++];
             continue;
         }
         std::uint32_t codePoint = 0;
         const std::size_t length = decodeSequence(bytes, size, at, codePoint);
         if (length == 0) {
-            name.push_back(static_cast<unsigned short>(kEscapeBase + static_cast<unsigned char>(bytes[at])));
+            *out++ = static_cast<unsigned short>(kEscapeBase + in[at]);
             ++at;
             continue;
         }
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
-            name.push_back(static_cast<unsigned short>(0xD800 + (codePoint >> 10)));
-            name.push_back(static_cast<unsigned short>(0xDC00 + (codePoint & 0x3FF)));
+            *out++ = static_cast<unsigned short>(0xD800 + (codePoint >> 10));
+            *out++ = static_cast<unsigned short>(0xDC00 + (codePoint & 0x3FF));
         } else {
-            name.push_back(static_cast<unsigned short>(codePoint));
+            *out++ = static_cast<unsigned short>(codePoint);
         }
         at += length;
     }
+    name.resize(static_cast<std::size_t>(out - first));
 }
 
 Text16 decodeFileName(const std::string& bytes) {
@@ -572,6 +577,116 @@ std::uint32_t posixPathFor(const WindowsPath& path, const DriveMap& map, std::st
     }
     posix = std::move(result);
     return kErrorSuccess;
+}
+
+namespace {
+
+/// What an ASCII unit is to a path: the end (zero), a separator, a unit Windows refuses in a name (control
+/// characters and < > : " | * ?), or a plain one.
+enum class AsciiClass : unsigned char { Plain, End, Separator, Refused };
+
+struct AsciiClasses {
+    AsciiClass kinds[0x80];
+    constexpr AsciiClasses() : kinds() {
+        for (unsigned unit = 0; unit < 0x80; ++unit) {
+            kinds[unit] = AsciiClass::Plain;
+        }
+        for (unsigned unit = 1; unit < 0x20; ++unit) {
+            kinds[unit] = AsciiClass::Refused;
+        }
+        for (const char refused : {'<', '>', ':', '"', '|', '*', '?'}) {
+            kinds[static_cast<unsigned char>(refused)] = AsciiClass::Refused;
+        }
+        kinds[0] = AsciiClass::End;
+        kinds['\\'] = AsciiClass::Separator;
+        kinds['/'] = AsciiClass::Separator;
+    }
+};
+constexpr AsciiClasses kAsciiClasses;
+
+} // namespace
+
+bool directPosixPathFor(const unsigned short* path, const DriveMap& map, std::string& posix,
+                        std::size_t& lastStart, std::size_t& lastSize) {
+    if (path == nullptr || !isAsciiLetter(path[0]) || path[1] != ':' || !isSeparator(path[2])) {
+        return false;
+    }
+    const std::string& directory = map.directories[static_cast<std::size_t>(upperLetter(path[0]) - 'A')];
+    if (directory.empty()) {
+        return false;
+    }
+    std::size_t units = 0;
+    while (path[3 + units] != 0) {
+        ++units;
+    }
+    // Room for the longest result: no unit gives more than three bytes and a slash; the text is cut to what
+    // was written at the end.
+    posix.resize(directory.size() + 4 * units + 1);
+    char* const base = &posix[0];
+    std::memcpy(base, directory.data(), directory.size());
+    char* out = base + directory.size();
+    char* last = out;
+    // One pass over the components: each is written as it is read, and anything the general resolution
+    // would change (a run of separators, ".", "..", a trailing period or space, a refused unit, a unit
+    // without a byte form) sends the path to it.
+    const unsigned short* at = path + 3;
+    while (*at != 0) {
+        if (out[-1] != '/') {
+            *out++ = '/';
+        }
+        char* const start = out;
+        for (;; ++at) {
+            std::uint32_t unit = *at;
+            if (unit < 0x80) {
+                // The end, a separator and the refused units are told apart from the rest by one look-up.
+                const AsciiClass kind = kAsciiClasses.kinds[unit];
+                if (kind == AsciiClass::Plain) {
+                    *out++ = static_cast<char>(unit);
+                    continue;
+                }
+                if (kind == AsciiClass::Refused) {
+                    return false;
+                }
+                break; // the end or a separator
+            }
+            if (unit >= 0xD800 && unit <= 0xDFFF) {
+                if (unit <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (at[1] - 0xDC00u);
+                    ++at;
+                } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+                    *out++ = static_cast<char>(unit - kEscapeBase); // a byte that was not UTF-8
+                    continue;
+                } else {
+                    return false; // a lone surrogate has no byte form
+                }
+            }
+            if (unit < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            } else if (unit < 0x10000) {
+                *out++ = static_cast<char>(0xE0 | (unit >> 12));
+                *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            } else {
+                *out++ = static_cast<char>(0xF0 | (unit >> 18));
+                *out++ = static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            }
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+        if (out == start || out[-1] == '.' || out[-1] == ' ') {
+            return false; // an empty component (a run of separators), ".", ".." or a name Windows trims
+        }
+        last = start;
+        if (*at != 0) {
+            ++at; // the separator
+        }
+    }
+    lastStart = static_cast<std::size_t>(last - base);
+    lastSize = static_cast<std::size_t>(out - last);
+    if (isSeparator(at[-1]) && at - path > 3) {
+        *out++ = '/'; // a trailing separator names a directory
+    }
+    posix.resize(static_cast<std::size_t>(out - base));
+    return true;
 }
 
 std::uint32_t windowsPathForDirectory(const std::string& directory, const DriveMap& map,

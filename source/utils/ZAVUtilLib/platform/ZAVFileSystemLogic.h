@@ -90,6 +90,15 @@ std::uint32_t resolveWindowsPath(const Text16& path, const Text16& currentDirect
 /// drive, kErrorInvalidName for a component that has no byte form.
 std::uint32_t posixPathFor(const WindowsPath& path, const DriveMap& map, std::string& posix);
 
+/// The POSIX path of `path` in one pass, for a drive path in its plain form: C:\ then components each
+/// ended by one separator (either kind) or the end, none empty, "." or "..", none ending in a period or a
+/// space, none holding a unit that Windows refuses or that has no byte form. For such a path the result is
+/// the text that resolveWindowsPath and posixPathFor give, without the current directory; `lastStart` and
+/// `lastSize` place the last component's bytes in `posix` (size 0 for the drive's root). False, with
+/// `posix` unspecified, for any other path or an unmapped drive: the general route then decides.
+bool directPosixPathFor(const unsigned short* path, const DriveMap& map, std::string& posix,
+                        std::size_t& lastStart, std::size_t& lastSize);
+
 /// The Windows form of the absolute POSIX directory `directory` under the drive whose directory holds it,
 /// the longest one winning (the earliest letter on a tie); a trailing backslash only at the drive root.
 /// kErrorPathNotFound when no drive holds it.

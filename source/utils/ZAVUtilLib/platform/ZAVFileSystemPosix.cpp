@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -51,14 +52,61 @@ bool isAsciiLetter(unsigned short unit) {
     return (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z');
 }
 
-DriveMap environmentDriveMap() {
-    // One pass over the environment finds every ZAV_DRIVE_<letter> (the first of a name, as getenv takes),
-    // where a getenv per letter would scan it 26 times on every call of the layer.
+/// The drive map last built on this thread and the environment it was built from.
+struct DriveMapCache {
+    bool built = false;
+    char** environment = nullptr; ///< `environ` then
+    std::vector<char*> entries;   ///< its entry pointers, the closing null included
+    std::vector<std::pair<std::size_t, std::string>> drives; ///< each ZAV_DRIVE_ entry read: index, text
+    DriveMap map;
+};
+
+// Whether the environment is the one `cache` was built from: the same entries (setenv, putenv and unsetenv
+// each change an entry pointer or the count), and the same text in each drive entry (a string given to
+// putenv may be changed in place).
+bool sameEnvironment(const DriveMapCache& cache) {
+    char** const environment = environ;
+    if (!cache.built || environment != cache.environment || environment == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0;; ++i) {
+        if (environment[i] != cache.entries[i]) {
+            return false;
+        }
+        if (environment[i] == nullptr) {
+            break;
+        }
+    }
+    for (const auto& drive : cache.drives) {
+        if (std::strcmp(environment[drive.first], drive.second.c_str()) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The drive map of the environment as it is now. Each call compares the environment with the one this
+// thread last built the map from, and rebuilds the map only when they differ: a program may set a variable
+// at any time, but most calls find nothing changed.
+const DriveMap& environmentDriveMap() {
+    thread_local DriveMapCache cache;
+    if (sameEnvironment(cache)) {
+        return cache.map;
+    }
+    // One pass over the environment finds every ZAV_DRIVE_<letter> (the first of a name, as getenv takes
+    // it), where a getenv per letter would scan it 26 times.
     static constexpr char kPrefix[] = "ZAV_DRIVE_";
     constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
+    char** const environment = environ;
     const char* values[26] = {};
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const char* text = *entry;
+    std::vector<char*> entries;
+    std::vector<std::pair<std::size_t, std::string>> drives;
+    for (std::size_t i = 0; environment != nullptr; ++i) {
+        char* const text = environment[i];
+        entries.push_back(text);
+        if (text == nullptr) {
+            break;
+        }
         if (text[0] != 'Z' || std::strncmp(text, kPrefix, kPrefixLength) != 0) {
             continue;
         }
@@ -66,20 +114,29 @@ DriveMap environmentDriveMap() {
         if (letter >= 'A' && letter <= 'Z' && text[kPrefixLength + 1] == '=' &&
             values[letter - 'A'] == nullptr) {
             values[letter - 'A'] = text + kPrefixLength + 2;
+            drives.emplace_back(i, text);
         }
     }
-    return driveMapFrom([&values](const char* name) -> const char* {
+    DriveMap map = driveMapFrom([&values](const char* name) -> const char* {
         // driveMapFrom asks only for ZAV_DRIVE_<letter>; any other name goes to getenv.
-        std::size_t same = 0;
-        while (same < kPrefixLength && name[same] == kPrefix[same]) {
-            ++same; // stops at the end of a shorter name, where the prefix has no zero
+        std::size_t matched = 0;
+        while (matched < kPrefixLength && name[matched] == kPrefix[matched]) {
+            ++matched; // stops at the end of a shorter name, where the prefix has no zero
         }
-        const char letter = same == kPrefixLength ? name[kPrefixLength] : '\0';
+        const char letter = matched == kPrefixLength ? name[kPrefixLength] : '\0';
         if (letter < 'A' || letter > 'Z' || name[kPrefixLength + 1] != '\0') {
             return std::getenv(name);
         }
         return values[letter - 'A'];
     });
+    // Without an environment nothing is kept: there is no array to compare the next call with.
+    cache.built = false;
+    cache.environment = environment;
+    cache.entries = std::move(entries);
+    cache.drives = std::move(drives);
+    cache.map = std::move(map);
+    cache.built = environment != nullptr;
+    return cache.map;
 }
 
 std::string canonicalPath(const std::string& path) {
@@ -243,11 +300,12 @@ std::uint32_t posixPathOf(const Text16& path, const DriveMap& map, std::string& 
     return kErrorSuccess;
 }
 
-bool isHiddenName(const std::string& name) {
-    return name.size() > 1 && name[0] == '.' && name != "..";
+// Dot files are hidden, as Wine shows them; "." and ".." are not.
+bool isHiddenName(const char* name, std::size_t size) {
+    return size > 1 && name[0] == '.' && !(size == 2 && name[1] == '.');
 }
 
-std::uint32_t attributesOf(const struct stat& status, const std::string& name) {
+std::uint32_t attributesOf(const struct stat& status, bool hidden) {
     std::uint32_t attributes = 0;
     if (S_ISDIR(status.st_mode)) {
         attributes |= kAttributeDirectory;
@@ -259,8 +317,8 @@ std::uint32_t attributesOf(const struct stat& status, const std::string& name) {
             attributes |= kAttributeReadOnly;
         }
     }
-    if (isHiddenName(name)) {
-        attributes |= kAttributeHidden; // dot files are hidden, as Wine shows them
+    if (hidden) {
+        attributes |= kAttributeHidden;
     }
     return attributes == 0 ? kAttributeNormal : attributes;
 }
@@ -269,17 +327,34 @@ FileTime timeOf(const struct timespec& time) {
     return fileTimeFromUnix(static_cast<std::int64_t>(time.tv_sec), static_cast<std::uint32_t>(time.tv_nsec));
 }
 
-std::string lastComponent(const std::string& posix) {
-    const std::string trimmed = withoutTrailingSlash(posix);
-    const std::size_t slash = trimmed.rfind('/');
-    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+// Whether the last component of a POSIX path (trailing slashes aside) is a hidden name.
+bool lastComponentHidden(const std::string& posix) {
+    std::size_t end = posix.size();
+    while (end > 1 && posix[end - 1] == '/') {
+        --end;
+    }
+    std::size_t start = end;
+    while (start > 0 && posix[start - 1] != '/') {
+        --start;
+    }
+    return isHiddenName(posix.data() + start, end - start);
 }
 
-std::uint32_t statPath(const unsigned short* path, struct stat& status, std::string& name) {
+// The status of the entry that `path` names, and whether its name is hidden.
+std::uint32_t statPath(const unsigned short* path, struct stat& status, bool& hidden) {
     if (path == nullptr) {
         return kErrorInvalidParameter;
     }
-    const DriveMap map = environmentDriveMap();
+    const DriveMap& map = environmentDriveMap();
+    // A drive path in its plain form, spelled as the entry exists, takes one pass and one status call; any
+    // other path, or one that the call does not find, takes the general route below.
+    thread_local std::string direct;
+    std::size_t lastStart = 0;
+    std::size_t lastSize = 0;
+    if (directPosixPathFor(path, map, direct, lastStart, lastSize) && stat(direct.c_str(), &status) == 0) {
+        hidden = isHiddenName(direct.data() + lastStart, lastSize);
+        return kErrorSuccess;
+    }
     std::string posix;
     WindowsPath resolved;
     const std::uint32_t error = exactPosixPathOf(textOf(path), map, posix, resolved);
@@ -299,7 +374,7 @@ std::uint32_t statPath(const unsigned short* path, struct stat& status, std::str
             return statError(errno, posix, resolved.drive, map);
         }
     }
-    name = resolved.components.empty() ? std::string() : lastComponent(posix);
+    hidden = !resolved.components.empty() && lastComponentHidden(posix);
     return kErrorSuccess;
 }
 
@@ -424,12 +499,16 @@ std::uint32_t nextMatch(FindHandle::State& state, FindData& data) {
                 fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue; // removed since it was listed
             }
-            result.attributes = attributesOf(status, entry->d_name);
+            result.attributes = attributesOf(status, isHiddenName(entry->d_name, std::strlen(entry->d_name)));
             result.lastWriteTime = timeOf(status.st_mtim);
             result.fileSize = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
         }
-        result.fileName = state.name;
-        data = std::move(result);
+        // The name is copied into the caller's storage, which a caller that keeps its FindData reuses from
+        // entry to entry; the copy is the one step that may fail, so it comes before the other fields.
+        data.fileName = state.name;
+        data.attributes = result.attributes;
+        data.lastWriteTime = result.lastWriteTime;
+        data.fileSize = result.fileSize;
         return kErrorSuccess;
     }
 }
@@ -443,7 +522,7 @@ std::uint32_t getCurrentDirectory(Text16& directory) {
 }
 
 std::uint32_t getVolumeInformation(const unsigned short* rootName, VolumeInfo& info) {
-    const DriveMap map = environmentDriveMap();
+    const DriveMap& map = environmentDriveMap();
     Text16 root;
     if (rootName == nullptr) {
         const std::uint32_t error = currentDirectoryOn(map, root);
@@ -505,7 +584,7 @@ std::uint32_t getVolumeInformation(const unsigned short* rootName, VolumeInfo& i
 }
 
 std::uint32_t getDriveType(const unsigned short* rootName) {
-    const DriveMap map = environmentDriveMap();
+    const DriveMap& map = environmentDriveMap();
     Text16 root;
     if (rootName == nullptr) {
         if (currentDirectoryOn(map, root) != kErrorSuccess) {
@@ -534,24 +613,24 @@ std::uint32_t getDriveType(const unsigned short* rootName) {
 
 std::uint32_t getFileAttributes(const unsigned short* path, std::uint32_t& attributes) {
     struct stat status {};
-    std::string name;
-    const std::uint32_t error = statPath(path, status, name);
+    bool hidden = false;
+    const std::uint32_t error = statPath(path, status, hidden);
     if (error != kErrorSuccess) {
         return error;
     }
-    attributes = attributesOf(status, name);
+    attributes = attributesOf(status, hidden);
     return kErrorSuccess;
 }
 
 std::uint32_t getFileAttributesEx(const unsigned short* path, FileAttributeData& data) {
     struct stat status {};
-    std::string name;
-    const std::uint32_t error = statPath(path, status, name);
+    bool hidden = false;
+    const std::uint32_t error = statPath(path, status, hidden);
     if (error != kErrorSuccess) {
         return error;
     }
     FileAttributeData result;
-    result.attributes = attributesOf(status, name);
+    result.attributes = attributesOf(status, hidden);
     result.creationTime = timeOf(status.st_ctim); // the status change time: POSIX keeps no creation time
     result.lastAccessTime = timeOf(status.st_atim);
     result.lastWriteTime = timeOf(status.st_mtim);
@@ -592,7 +671,7 @@ std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, F
             return kErrorInvalidName;
         }
     }
-    const DriveMap map = environmentDriveMap();
+    const DriveMap& map = environmentDriveMap();
     std::string directory;
     WindowsPath resolved;
     std::uint32_t error = posixPathOf(directoryText, map, directory, resolved);

@@ -1,0 +1,167 @@
+// FileSystemDirectPathTest: the one-pass translation of plain drive paths, and status calls that follow
+// changes of the file system and of the drive mapping from call to call.
+#include "TempTree.h"
+
+#include "platform/ZAVFileSystem.h"
+#include "platform/ZAVFileSystemLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = UTIL::fs;
+using zavtest::ScopedEnvironment;
+using zavtest::TempTree;
+using zavtest::utf16;
+
+fs::DriveMap sampleMap() {
+    fs::DriveMap map;
+    map.directories['Z' - 'A'] = "/";
+    map.directories['C' - 'A'] = "/srv/c";
+    return map;
+}
+
+TEST(FileSystemDirectPathTest, PlainDrivePathsGiveWhatTheGeneralResolutionGives) {
+    const fs::DriveMap map = sampleMap();
+    const struct {
+        fs::Text16 path;
+        bool direct;
+        const char* lastName; // the last component's bytes, when direct
+    } cases[] = {
+        {utf16("C:\\clips\\take 1.wav"), true, "take 1.wav"},
+        {utf16("c:/clips/reel"), true, "reel"},
+        {utf16("C:\\clips\\"), true, "clips"},
+        {utf16("C:\\"), true, ""},
+        {utf16("Z:\\tmp\\x"), true, "x"},
+        {utf16("Z:\\"), true, ""},
+        {utf16("C:\\take..2\\.hidden"), true, ".hidden"},
+        {utf16("C:\\sc\xC3\xA8ne\\\xF0\x9F\x8E\xAC.mov"), true, "\xF0\x9F\x8E\xAC.mov"},
+        {{'C', ':', '\\', 'x', 0xDCFF}, true, "x\xFF"},
+        // Forms that the general resolution changes, or refuses: each takes the general route.
+        {utf16("C:\\a\\\\b"), false, ""},
+        {utf16("C:\\a\\.\\b"), false, ""},
+        {utf16("C:\\a\\..\\b"), false, ""},
+        {utf16("C:\\a.\\b"), false, ""},
+        {utf16("C:\\a\\b."), false, ""},
+        {utf16("C:\\a\\b "), false, ""},
+        {utf16("C:a"), false, ""},
+        {utf16("C:"), false, ""},
+        {utf16("\\\\?\\C:\\a"), false, ""},
+        {utf16("\\a"), false, ""},
+        {utf16("a"), false, ""},
+        {utf16(""), false, ""},
+        {utf16("C:\\a*b"), false, ""},
+        {utf16("C:\\a:b"), false, ""},
+        {{'C', ':', '\\', 'a', 0x01}, false, ""},
+        {{'C', ':', '\\', 'x', 0xD800}, false, ""},
+        {{'C', ':', '\\', 0xDC00, 'x'}, false, ""},
+        {utf16("Q:\\a"), false, ""},
+        {utf16("1:\\a"), false, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(zavtest::utf8(row.path));
+        std::string direct;
+        std::size_t lastStart = 0;
+        std::size_t lastSize = 0;
+        ASSERT_EQ(fs::directPosixPathFor(row.path.c_str(), map, direct, lastStart, lastSize), row.direct);
+        if (!row.direct) {
+            continue;
+        }
+        // The oracle: the general resolution (no current directory needed) and the POSIX path of its result.
+        fs::WindowsPath resolved;
+        ASSERT_EQ(fs::resolveWindowsPath(row.path, fs::Text16(), resolved), 0u);
+        std::string general;
+        ASSERT_EQ(fs::posixPathFor(resolved, map, general), 0u);
+        EXPECT_EQ(direct, general);
+        ASSERT_LE(lastStart + lastSize, direct.size());
+        EXPECT_EQ(direct.substr(lastStart, lastSize), row.lastName);
+    }
+    std::string unused;
+    std::size_t start = 0;
+    std::size_t size = 0;
+    EXPECT_FALSE(fs::directPosixPathFor(nullptr, map, unused, start, size));
+}
+
+class FileSystemDirectPathStatusTest : public testing::Test {
+protected:
+    FileSystemDirectPathStatusTest() : _z("ZAV_DRIVE_Z", nullptr), _t("ZAV_DRIVE_T", nullptr) {}
+
+    ScopedEnvironment _z; // Z: is / on POSIX, and T: is no drive
+    ScopedEnvironment _t;
+    TempTree _tree;
+};
+
+TEST_F(FileSystemDirectPathStatusTest, EveryCallSeesTheEntryAsItIsNow) {
+    const fs::Text16 path = _tree.windowsPath("clip.wav");
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(fs::getFileAttributes(path.c_str(), attributes), fs::kErrorFileNotFound);
+
+    _tree.makeFile("clip.wav", "12345");
+    fs::FileAttributeData data;
+    ASSERT_EQ(fs::getFileAttributesEx(path.c_str(), data), 0u);
+    EXPECT_EQ(data.fileSize, 5u);
+    EXPECT_EQ(data.attributes & fs::kAttributeDirectory, 0u);
+
+    std::filesystem::remove(_tree.path("clip.wav"));
+    _tree.makeDirectory("clip.wav");
+    ASSERT_EQ(fs::getFileAttributes(path.c_str(), attributes), 0u);
+    EXPECT_NE(attributes & fs::kAttributeDirectory, 0u);
+
+    // A name spelled in another case than the entry's is still found (the general route).
+    _tree.makeFile("Take.WAV");
+    EXPECT_EQ(fs::getFileAttributes(_tree.windowsPath("take.wav").c_str(), attributes), 0u);
+    // A hidden name is told by its own last component, a trailing separator aside.
+    _tree.makeDirectory(".cache");
+    ASSERT_EQ(fs::getFileAttributes(_tree.windowsPath(".cache\\").c_str(), attributes), 0u);
+    // Dot names are hidden on POSIX, as wine shows them; on Windows a name's attributes are its own.
+    const bool dotNamesHidden = fs::currentSystem() != fs::System::Windows;
+    EXPECT_EQ((attributes & fs::kAttributeHidden) != 0, dotNamesHidden);
+}
+
+TEST_F(FileSystemDirectPathStatusTest, AChangedDriveMappingTakesEffectAtTheNextCall) {
+    if (fs::currentSystem() != fs::System::Posix) {
+        // Windows has its own drives, which no test can map: a path there names the same entry each time.
+        std::uint32_t attributes = 0;
+        _tree.makeFile("clip.wav");
+        EXPECT_EQ(fs::getFileAttributes(_tree.windowsPath("clip.wav").c_str(), attributes), 0u);
+        EXPECT_EQ(fs::getFileAttributes(_tree.windowsPath("clip.wav").c_str(), attributes), 0u);
+        return;
+    }
+    _tree.makeDirectory("first");
+    _tree.makeDirectory("second");
+    _tree.makeFile("first/only-first.wav");
+    _tree.makeFile("second/only-second.wav");
+    const fs::Text16 first = utf16("T:\\only-first.wav");
+    const fs::Text16 second = utf16("T:\\only-second.wav");
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), fs::kErrorPathNotFound) << "T: unmapped";
+    {
+        const ScopedEnvironment t("ZAV_DRIVE_T", _tree.path("first").string().c_str());
+        EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), 0u);
+        EXPECT_EQ(fs::getFileAttributes(second.c_str(), attributes), fs::kErrorFileNotFound);
+        {
+            const ScopedEnvironment remapped("ZAV_DRIVE_T", _tree.path("second").string().c_str());
+            EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), fs::kErrorFileNotFound);
+            EXPECT_EQ(fs::getFileAttributes(second.c_str(), attributes), 0u);
+        }
+        EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), 0u);
+        // Another variable set or removed meanwhile leaves the mapping as it is.
+        {
+            const ScopedEnvironment other("ZAV_UNRELATED", "1");
+            EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), 0u);
+        }
+        EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), 0u);
+    }
+    EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), fs::kErrorPathNotFound);
+    // Z: follows ZAV_DRIVE_Z, and is / again without it.
+    {
+        const ScopedEnvironment z("ZAV_DRIVE_Z", _tree.path("second").string().c_str());
+        EXPECT_EQ(fs::getFileAttributes(utf16("Z:\\only-second.wav").c_str(), attributes), 0u);
+    }
+    EXPECT_EQ(fs::getFileAttributes(_tree.windowsPath("second\\only-second.wav").c_str(), attributes), 0u);
+}
+
+} // namespace
