@@ -44,12 +44,53 @@ void appendUTF8(std::string& out, std::uint32_t c) {
     out.append(reinterpret_cast<const char*>(units), unicode::encodeUTF8(c, units));
 }
 
-/// Appends at most `limit` characters of `text` (all when `limit` is negative); returns how many.
+/// The length of the run of ASCII units at `p` that holds no `stop` unit (zero always stops it).
+template <class Unit>
+std::size_t asciiRun(const Unit* p, Unit stop) {
+    std::size_t n = 0;
+    while (p[n] != 0 && p[n] < 0x80 && p[n] != stop) {
+        ++n;
+    }
+    return n;
+}
+
+/// Appends `count` ASCII units as the bytes they are.
+void appendAscii(std::string& out, const unsigned char* units, std::size_t count) {
+    out.append(reinterpret_cast<const char*>(units), count);
+}
+template <class Unit>
+void appendAscii(std::string& out, const Unit* units, std::size_t count) {
+    const std::size_t at = out.size();
+    out.resize(at + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        out[at + i] = static_cast<char>(units[i]);
+    }
+}
+
+/// Appends at most `limit` characters of `text` (all when `limit` is negative); returns how many. Runs of
+/// ASCII, which need no decoding, are copied whole.
 template <class Unit>
 std::size_t appendText(std::string& out, const Unit* text, long long limit) {
-    const Unit* end = endOf(text);
     std::size_t count = 0;
-    while (text != end && (limit < 0 || static_cast<long long>(count) < limit)) {
+    if (limit < 0) {
+        const Unit* end = nullptr; // looked for at the first character beyond ASCII
+        for (;;) {
+            const std::size_t run = asciiRun(text, Unit(0));
+            appendAscii(out, text, run);
+            text += run;
+            count += run;
+            if (*text == 0) {
+                return count;
+            }
+            if (end == nullptr) {
+                end = endOf(text);
+            }
+            appendUTF8(out, decodeNext(text, end));
+            ++count;
+        }
+    }
+    const Unit* end = endOf(text);
+    while (text != end && static_cast<long long>(count) < limit) {
         appendUTF8(out, decodeNext(text, end));
         ++count;
     }
@@ -120,9 +161,14 @@ void appendInteger(std::string& out, const Directive& directive, bool negative,
         (directive.conversion == 'x' || directive.conversion == 'X' || directive.conversion == 'p') ? 16
         : directive.conversion == 'o'                                                               ? 8
                                                                                                     : 10;
-    std::string digits;
+    char reversed[24]; // 22 octal digits hold 64 bits
+    std::size_t count = 0;
     for (unsigned long long v = magnitude; v != 0; v /= base) {
-        digits.insert(digits.begin(), digitsOf[v % base]);
+        reversed[count++] = digitsOf[v % base];
+    }
+    std::string digits(count, '0');
+    for (std::size_t i = 0; i < count; ++i) {
+        digits[i] = reversed[count - 1 - i];
     }
     // Precision is the minimum number of digits; with the default of one, zero prints "0", with ".0" nothing.
     const long long minimumDigits = directive.precision >= 0 ? directive.precision : 1;
@@ -206,7 +252,36 @@ TextKind argumentKind(const Directive& directive, TextKind formatKind) {
     return formatKind == TextKind::utf8 ? TextKind::utf16 : TextKind::utf8;
 }
 
+/// Appends the text of a string argument straight to `out` (no width, no precision to apply).
+void appendStringDirect(std::string& out, TextKind kind, ArgList& args) {
+    switch (kind) {
+    case TextKind::utf8:
+        if (const auto* text = va_arg(args.list, const unsigned char*)) {
+            appendText(out, text, -1);
+            return;
+        }
+        break;
+    case TextKind::utf16:
+        if (const auto* text = va_arg(args.list, const unsigned short*)) {
+            appendText(out, text, -1);
+            return;
+        }
+        break;
+    case TextKind::utf32:
+        if (const auto* text = va_arg(args.list, const std::uint32_t*)) {
+            appendText(out, text, -1);
+            return;
+        }
+        break;
+    }
+    out += "(null)";
+}
+
 void appendString(std::string& out, const Directive& directive, TextKind kind, ArgList& args) {
+    if (directive.width == 0 && directive.precision < 0) {
+        appendStringDirect(out, kind, args);
+        return;
+    }
     std::string body;
     std::size_t characters = 0;
     switch (kind) {
@@ -239,16 +314,23 @@ void appendString(std::string& out, const Directive& directive, TextKind kind, A
 }
 
 template <class Unit>
-std::string format(const Unit* formatText, va_list source) {
+void format(std::string& out, const Unit* formatText, va_list source) {
     if (formatText == nullptr) {
-        return "(null)";
+        out += "(null)";
+        return;
     }
     ArgList args;
     va_copy(args.list, source);
-    std::string out;
     const Unit* p = formatText;
     const Unit* end = endOf(formatText);
     while (p != end) {
+        // The text between conversions is mostly ASCII: copied a run at a time.
+        const std::size_t run = asciiRun(p, Unit('%'));
+        if (run != 0) {
+            appendAscii(out, p, run);
+            p += run;
+            continue;
+        }
         const std::uint32_t c = decodeNext(p, end);
         if (c != '%') {
             appendUTF8(out, c);
@@ -384,7 +466,6 @@ std::string format(const Unit* formatText, va_list source) {
         }
     }
     va_end(args.list);
-    return out;
 }
 
 template <class Unit>
@@ -394,14 +475,52 @@ std::string convert(const Unit* text) {
 
 } // namespace
 
+void appendMessage(std::string& out, const unsigned char* format, va_list args) {
+    qrx::format(out, format, args);
+}
+void appendMessage(std::string& out, const unsigned short* format, va_list args) {
+    qrx::format(out, format, args);
+}
+void appendMessage(std::string& out, const std::uint32_t* format, va_list args) {
+    qrx::format(out, format, args);
+}
+
 std::string formatMessage(const unsigned char* format, va_list args) {
-    return qrx::format(format, args);
+    std::string out;
+    qrx::format(out, format, args);
+    return out;
 }
 std::string formatMessage(const unsigned short* format, va_list args) {
-    return qrx::format(format, args);
+    std::string out;
+    qrx::format(out, format, args);
+    return out;
 }
 std::string formatMessage(const std::uint32_t* format, va_list args) {
-    return qrx::format(format, args);
+    std::string out;
+    qrx::format(out, format, args);
+    return out;
+}
+
+void appendUTF8Text(std::string& out, const unsigned char* text) {
+    if (text == nullptr) {
+        out += "(null)";
+    } else {
+        appendText(out, text, -1);
+    }
+}
+void appendUTF8Text(std::string& out, const unsigned short* text) {
+    if (text == nullptr) {
+        out += "(null)";
+    } else {
+        appendText(out, text, -1);
+    }
+}
+void appendUTF8Text(std::string& out, const std::uint32_t* text) {
+    if (text == nullptr) {
+        out += "(null)";
+    } else {
+        appendText(out, text, -1);
+    }
 }
 
 std::string toUTF8(const unsigned char* text) {

@@ -4,7 +4,7 @@
 #include "QRXObject.h"
 
 #include <atomic>
-#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -63,23 +63,41 @@ bool stringText(IQRXString* string, std::string* pText) {
     return false;
 }
 
-/// "2026-12-22 15:04:05.123 [16] module: message" and a line feed. Line ends at the end of the message are
-/// dropped, so a message written with a trailing "\n" still takes one line.
-std::string makeLine(std::uint32_t level, const std::string& module, std::string message) {
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-        message.pop_back();
+/// Appends `value` in decimal, with leading zeros up to `width` digits.
+void appendDecimal(std::string& out, unsigned long value, int width) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (; count < width; ++count) {
+        digits[count] = '0';
     }
+    while (count > 0) {
+        out.push_back(digits[--count]);
+    }
+}
+
+/// Starts `line` with "2026-12-22 15:04:05.123 [16] module: ".
+void appendPrefix(std::string& line, std::uint32_t level) {
     const LocalTime now = currentLocalTime();
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%04d-%02d-%02d %02d:%02d:%02d.%03d [%u] ", now.year, now.month,
-                  now.day, now.hour, now.minute, now.second, now.millisecond, static_cast<unsigned>(level));
-    std::string line = prefix;
-    line.reserve(line.size() + module.size() + message.size() + 3);
-    line += module;
-    line += ": ";
-    line += message;
-    line += '\n';
-    return line;
+    appendDecimal(line, static_cast<unsigned long>(now.year < 0 ? 0 : now.year), 4);
+    line.push_back('-');
+    appendDecimal(line, static_cast<unsigned long>(now.month), 2);
+    line.push_back('-');
+    appendDecimal(line, static_cast<unsigned long>(now.day), 2);
+    line.push_back(' ');
+    appendDecimal(line, static_cast<unsigned long>(now.hour), 2);
+    line.push_back(':');
+    appendDecimal(line, static_cast<unsigned long>(now.minute), 2);
+    line.push_back(':');
+    appendDecimal(line, static_cast<unsigned long>(now.second), 2);
+    line.push_back('.');
+    appendDecimal(line, static_cast<unsigned long>(now.millisecond), 3);
+    line += " [";
+    appendDecimal(line, level, 1);
+    line += "] ";
 }
 
 class LogSink final : public RefCounted<IQRXLogger> {
@@ -100,11 +118,13 @@ public:
             if (result < 0) {
                 return result; // the file in use, if any, stays in use
             }
+            auto shared = std::make_shared<LogFile>(std::move(file));
             std::lock_guard<std::mutex> guard(_lock);
             if (_shutDown) {
                 return QRX_E_FAIL;
             }
-            _file = std::move(file);
+            // A line being written to the file in use still goes there; the file closes after it.
+            _file.swap(shared);
             _path = std::move(name);
             return 0;
         } catch (const std::bad_alloc&) {
@@ -115,9 +135,13 @@ public:
     }
 
     std::int32_t QRX_CALL Shutdown() override {
-        std::lock_guard<std::mutex> guard(_lock);
-        _shutDown = true;
-        _file.close();
+        std::shared_ptr<LogFile> file;
+        {
+            std::lock_guard<std::mutex> guard(_lock);
+            _shutDown = true;
+            file.swap(_file);
+        }
+        // Closed here unless a line is being written to it at this moment: then after that line.
         return 0;
     }
 
@@ -163,13 +187,30 @@ private:
             return 1;
         }
         try {
-            // Formatted outside the lock; only the write itself is serialised.
-            const std::string line = makeLine(level, toUTF8(module), formatMessage(format, args));
-            std::lock_guard<std::mutex> guard(_lock);
-            if (!_file.isOpen()) {
+            // The lock only hands out the file in use: the line is formatted and written without it, one
+            // write per whole line, which the system appends at once.
+            std::shared_ptr<LogFile> file;
+            {
+                std::lock_guard<std::mutex> guard(_lock);
+                file = _file;
+            }
+            if (!file) {
                 return 1;
             }
-            return _file.append(line.data(), line.size()) ? 0 : QRX_E_FAIL;
+            std::string line;
+            line.reserve(kLineRoom);
+            appendPrefix(line, level);
+            appendUTF8Text(line, module);
+            line += ": ";
+            const std::size_t messageStart = line.size();
+            appendMessage(line, format, args);
+            // Line ends at the end of the message are dropped, so a message written with a trailing "\n"
+            // still takes one line.
+            while (line.size() > messageStart && (line.back() == '\n' || line.back() == '\r')) {
+                line.pop_back();
+            }
+            line.push_back('\n');
+            return file->append(line.data(), line.size()) ? 0 : QRX_E_FAIL;
         } catch (const std::bad_alloc&) {
             return QRX_E_OUTOFMEMORY;
         } catch (...) {
@@ -177,8 +218,11 @@ private:
         }
     }
 
-    std::mutex _lock; ///< guards the file, its name and the shut-down state
-    LogFile _file;
+    /// Room for most lines, so that a line takes one allocation.
+    static constexpr std::size_t kLineRoom = 256;
+
+    std::mutex _lock; ///< guards the file (not its use), its name and the shut-down state
+    std::shared_ptr<LogFile> _file;
     std::string _path;
     bool _shutDown = false;
     std::atomic<std::uint32_t> _level{kDebugLevelInfo};

@@ -106,8 +106,22 @@ LocalTime currentLocalTime() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    // The calendar fields change once a second: each thread keeps those of the last second it converted,
+    // which spares a conversion (and the C library's time-zone lock) per line.
+    struct LastSecond {
+        bool valid;
+        std::time_t seconds;
+        std::tm local;
+    };
+    thread_local LastSecond last{};
+    if (!last.valid || last.seconds != seconds) {
+        std::tm converted{};
+        localtime_r(&seconds, &converted);
+        last.local = converted;
+        last.seconds = seconds;
+        last.valid = true;
+    }
+    const std::tm& local = last.local;
     return {local.tm_year + 1900,
             local.tm_mon + 1,
             local.tm_mday,
