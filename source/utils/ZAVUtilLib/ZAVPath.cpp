@@ -28,13 +28,19 @@ constexpr unsigned short kPeriod = 0x2E;
 constexpr unsigned short kPercent = 0x25;
 constexpr unsigned short kURLPrefix[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/'};
 
-bool isSpecial(unsigned short unit) {
-    for (const unsigned short special : gURLSpecialCharacters) {
-        if (unit == special) {
-            return true;
+/// The special characters as a table over ASCII (all of them are ASCII), built from the list above.
+struct SpecialTable {
+    bool special[0x80];
+    constexpr SpecialTable() : special() {
+        for (const unsigned short unit : gURLSpecialCharacters) {
+            special[unit] = true;
         }
     }
-    return false;
+};
+constexpr SpecialTable kSpecialTable;
+
+bool isSpecial(unsigned short unit) {
+    return unit < 0x80 && kSpecialTable.special[unit];
 }
 
 unsigned short upperHexDigit(unsigned value) {
@@ -90,17 +96,21 @@ std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
     if (path == nullptr || ppURL == nullptr) {
         return E_INVALIDARG;
     }
-    Units text;
-    {
-        const ZAVString wide(kUnicodeTypeWCHAR, path);
-        text = unitsOf(wide.GetWCHARString());
+    const ZAVString wide(kUnicodeTypeWCHAR, path);
+    const unsigned short* text = wide.GetWCHARString();
+    std::size_t length = 0;
+    while (text != nullptr && text[length] != 0) {
+        ++length;
     }
-    if (text.empty()) {
+    if (length == 0) {
         return E_INVALIDARG;
     }
-    Units url(std::begin(kURLPrefix), std::end(kURLPrefix));
-    url.reserve(url.size() + 3 * text.size());
-    for (const unsigned short unit : text) {
+    // Room for the longest result (every unit escaped), so that the text is allocated once.
+    Units url;
+    url.reserve(sizeof kURLPrefix / sizeof kURLPrefix[0] + 3 * length);
+    url.assign(std::begin(kURLPrefix), std::end(kURLPrefix));
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned short unit = text[i];
         if (!isSpecial(unit)) {
             url.push_back(unit); // copied as a 16-bit unit: no UTF-8 bytes for characters above 0x7F
         } else if (unit == kBackslash) {

@@ -52,6 +52,15 @@ bool fullPathText(IQRXString* root, IQRXString* separator, const ZAVDirectorySta
 }
 
 void appendName(Text16& path, IQRXString* name) {
+    // A UTF-16 name, the common case, is read in place; any other is viewed through a UTF-16 copy.
+    if (name != nullptr && name->GetUnicodeType() == kUnicodeTypeUTF16) {
+        const unsigned short* text = nullptr;
+        CheckResult(name->GetUTF16String(&text));
+        if (text != nullptr) {
+            path += text;
+        }
+        return;
+    }
     const ZAVString view(kUnicodeTypeUTF16, name);
     path += view.GetUTF16String();
 }

@@ -197,7 +197,23 @@ void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
     const unsigned short* const first = out;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     for (std::size_t at = 0; at < size;) {
-        // Runs of ASCII, the bulk of most names, are widened without decoding.
+        // Runs of ASCII, the bulk of most names, are widened without decoding, eight bytes at a time while
+        // none of them has its high bit set.
+        while (size - at >= 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, in + at, sizeof chunk);
+            if ((chunk & 0x8080808080808080u) != 0) {
+                break;
+            }
+            for (std::size_t i = 0; i < 8; ++i) {
+                out[i] = in[at + i];
+            }
+            out += 8;
+            at += 8;
+        }
+        if (at == size) {
+            break;
+        }
         if (in[at] < 0x80) {
             *out++ = in[at++];
             continue;
@@ -615,9 +631,62 @@ bool directPosixPathFor(const unsigned short* path, const DriveMap& map, std::st
     if (directory.empty()) {
         return false;
     }
+    // A path of plain ASCII units and separators, the common case, is checked in one pass and then
+    // narrowed in a loop of known length; any other goes through the loop below, unit by unit.
     std::size_t units = 0;
-    while (path[3 + units] != 0) {
-        ++units;
+    bool ascii = true;
+    unsigned short previous = '\\';
+    for (;; ++units) {
+        const unsigned short unit = path[3 + units];
+        if (unit >= 0x80) {
+            ascii = false;
+            previous = unit;
+            continue;
+        }
+        const AsciiClass kind = kAsciiClasses.kinds[unit];
+        if (kind == AsciiClass::Plain) {
+            previous = unit;
+            continue;
+        }
+        if (kind == AsciiClass::Refused) {
+            return false;
+        }
+        // A separator or the end closes a component: none may be empty (a separator after a separator) or
+        // end in a period or a space. The end may follow a separator: a trailing one, or the root's.
+        if ((kind == AsciiClass::Separator && isSeparator(previous)) || previous == '.' || previous == ' ') {
+            return false;
+        }
+        if (kind == AsciiClass::End) {
+            break;
+        }
+        previous = unit;
+    }
+    if (ascii) {
+        posix.resize(directory.size() + units + 1);
+        char* const base = &posix[0];
+        std::memcpy(base, directory.data(), directory.size());
+        char* out = base + directory.size();
+        const unsigned short* in = path + 3;
+        if (directory.back() != '/' && units != 0) {
+            *out++ = '/';
+        }
+        for (std::size_t i = 0; i < units; ++i) {
+            out[i] = in[i] == '\\' ? '/' : static_cast<char>(in[i]);
+        }
+        out += units;
+        // The last component: after the last separator that is not the trailing one.
+        std::size_t end = units;
+        if (end != 0 && isSeparator(in[end - 1])) {
+            --end;
+        }
+        std::size_t start = end;
+        while (start != 0 && !isSeparator(in[start - 1])) {
+            --start;
+        }
+        lastStart = static_cast<std::size_t>(out - base) - units + start;
+        lastSize = end - start;
+        posix.resize(static_cast<std::size_t>(out - base));
+        return true;
     }
     // Room for the longest result: no unit gives more than three bytes and a slash; the text is cut to what
     // was written at the end.
