@@ -156,6 +156,26 @@ void appendPadded(std::string& out, const Directive& directive, const std::strin
 
 void appendInteger(std::string& out, const Directive& directive, bool negative,
                    unsigned long long magnitude) {
+    // A plain %d, %i or %u (no flag, width or precision), the common case, is written straight out.
+    if (!directive.left && !directive.plus && !directive.space && !directive.alternate && !directive.zero &&
+        directive.width == 0 && directive.precision < 0 &&
+        (directive.conversion == 'd' || directive.conversion == 'i' || directive.conversion == 'u')) {
+        char reversed[24];
+        std::size_t count = 0;
+        do {
+            reversed[count++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative) {
+            reversed[count++] = '-';
+        }
+        const std::size_t at = out.size();
+        out.resize(at + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            out[at + i] = reversed[count - 1 - i];
+        }
+        return;
+    }
     const char* digitsOf = directive.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     const unsigned base =
         (directive.conversion == 'x' || directive.conversion == 'X' || directive.conversion == 'p') ? 16

@@ -63,41 +63,49 @@ bool stringText(IQRXString* string, std::string* pText) {
     return false;
 }
 
-/// Appends `value` in decimal, with leading zeros up to `width` digits.
-void appendDecimal(std::string& out, unsigned long value, int width) {
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
+/// Writes `value` in decimal with exactly `width` digits (the lowest ones) at `out`; returns the end.
+char* putDigits(char* out, unsigned value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
         value /= 10;
-    } while (value != 0);
-    for (; count < width; ++count) {
-        digits[count] = '0';
     }
-    while (count > 0) {
-        out.push_back(digits[--count]);
-    }
+    return out + width;
 }
 
-/// Starts `line` with "2026-12-22 15:04:05.123 [16] module: ".
+/// Starts `line` with "2026-12-22 15:04:05.123 [16] ": written into a buffer, then appended at once.
 void appendPrefix(std::string& line, std::uint32_t level) {
     const LocalTime now = currentLocalTime();
-    appendDecimal(line, static_cast<unsigned long>(now.year < 0 ? 0 : now.year), 4);
-    line.push_back('-');
-    appendDecimal(line, static_cast<unsigned long>(now.month), 2);
-    line.push_back('-');
-    appendDecimal(line, static_cast<unsigned long>(now.day), 2);
-    line.push_back(' ');
-    appendDecimal(line, static_cast<unsigned long>(now.hour), 2);
-    line.push_back(':');
-    appendDecimal(line, static_cast<unsigned long>(now.minute), 2);
-    line.push_back(':');
-    appendDecimal(line, static_cast<unsigned long>(now.second), 2);
-    line.push_back('.');
-    appendDecimal(line, static_cast<unsigned long>(now.millisecond), 3);
-    line += " [";
-    appendDecimal(line, level, 1);
-    line += "] ";
+    char prefix[48];
+    char* out = prefix;
+    // A year beyond four digits keeps them all, as %04d does.
+    const unsigned year = static_cast<unsigned>(now.year < 0 ? 0 : now.year);
+    int yearDigits = 4;
+    for (unsigned rest = year / 10000; rest != 0; rest /= 10) {
+        ++yearDigits;
+    }
+    out = putDigits(out, year, yearDigits);
+    *out++ = '-';
+    out = putDigits(out, static_cast<unsigned>(now.month), 2);
+    *out++ = '-';
+    out = putDigits(out, static_cast<unsigned>(now.day), 2);
+    *out++ = ' ';
+    out = putDigits(out, static_cast<unsigned>(now.hour), 2);
+    *out++ = ':';
+    out = putDigits(out, static_cast<unsigned>(now.minute), 2);
+    *out++ = ':';
+    out = putDigits(out, static_cast<unsigned>(now.second), 2);
+    *out++ = '.';
+    out = putDigits(out, static_cast<unsigned>(now.millisecond), 3);
+    *out++ = ' ';
+    *out++ = '[';
+    int levelDigits = 1;
+    for (std::uint32_t rest = level / 10; rest != 0; rest /= 10) {
+        ++levelDigits;
+    }
+    out = putDigits(out, level, levelDigits);
+    *out++ = ']';
+    *out++ = ' ';
+    line.append(prefix, static_cast<std::size_t>(out - prefix));
 }
 
 class LogSink final : public RefCounted<IQRXLogger> {
