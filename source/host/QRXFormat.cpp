@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qrx {
 namespace {
@@ -44,10 +45,31 @@ void appendUTF8(std::string& out, std::uint32_t c) {
     out.append(reinterpret_cast<const char*>(units), unicode::encodeUTF8(c, units));
 }
 
-/// The length of the run of ASCII units at `p` that holds no `stop` unit (zero always stops it).
+/// The length of the run of ASCII units at `p` that holds no `stop` unit (zero always stops it); `end` is
+/// the text's terminating zero unit.
 template <class Unit>
-std::size_t asciiRun(const Unit* p, Unit stop) {
+std::size_t asciiRun(const Unit* p, const Unit* /*end*/, Unit stop) {
     std::size_t n = 0;
+    while (p[n] != 0 && p[n] < 0x80 && p[n] != stop) {
+        ++n;
+    }
+    return n;
+}
+/// The same for UTF-8, eight bytes at a time while they lie before the end.
+std::size_t asciiRun(const unsigned char* p, const unsigned char* end, unsigned char stop) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    const std::uint64_t stops = kOnes * stop;
+    std::size_t n = 0;
+    while (end - (p + n) >= 8) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, p + n, sizeof chunk);
+        const std::uint64_t matches = chunk ^ stops; // a zero byte where the stop unit is
+        if (((chunk | ((matches - kOnes) & ~matches)) & kHighBits) != 0) {
+            break; // a byte beyond ASCII or a stop unit in these eight
+        }
+        n += 8;
+    }
     while (p[n] != 0 && p[n] < 0x80 && p[n] != stop) {
         ++n;
     }
@@ -72,24 +94,20 @@ void appendAscii(std::string& out, const Unit* units, std::size_t count) {
 template <class Unit>
 std::size_t appendText(std::string& out, const Unit* text, long long limit) {
     std::size_t count = 0;
+    const Unit* end = endOf(text);
     if (limit < 0) {
-        const Unit* end = nullptr; // looked for at the first character beyond ASCII
         for (;;) {
-            const std::size_t run = asciiRun(text, Unit(0));
+            const std::size_t run = asciiRun(text, end, Unit(0));
             appendAscii(out, text, run);
             text += run;
             count += run;
-            if (*text == 0) {
+            if (text == end) {
                 return count;
-            }
-            if (end == nullptr) {
-                end = endOf(text);
             }
             appendUTF8(out, decodeNext(text, end));
             ++count;
         }
     }
-    const Unit* end = endOf(text);
     while (text != end && static_cast<long long>(count) < limit) {
         appendUTF8(out, decodeNext(text, end));
         ++count;
@@ -345,7 +363,7 @@ void format(std::string& out, const Unit* formatText, va_list source) {
     const Unit* end = endOf(formatText);
     while (p != end) {
         // The text between conversions is mostly ASCII: copied a run at a time.
-        const std::size_t run = asciiRun(p, Unit('%'));
+        const std::size_t run = asciiRun(p, end, Unit('%'));
         if (run != 0) {
             appendAscii(out, p, run);
             p += run;

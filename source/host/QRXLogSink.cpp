@@ -205,7 +205,10 @@ private:
             if (!file) {
                 return 1;
             }
-            std::string line;
+            // Each thread builds its lines in a buffer of its own, kept from line to line.
+            thread_local std::string buffer;
+            std::string& line = buffer;
+            line.clear();
             line.reserve(kLineRoom);
             appendPrefix(line, level);
             appendUTF8Text(line, module);
@@ -218,7 +221,11 @@ private:
                 line.pop_back();
             }
             line.push_back('\n');
-            return file->append(line.data(), line.size()) ? 0 : QRX_E_FAIL;
+            const bool written = file->append(line.data(), line.size());
+            if (line.capacity() > kLargestKeptRoom) {
+                std::string().swap(line); // a very long line does not keep its room for the thread's life
+            }
+            return written ? 0 : QRX_E_FAIL;
         } catch (const std::bad_alloc&) {
             return QRX_E_OUTOFMEMORY;
         } catch (...) {
@@ -226,8 +233,10 @@ private:
         }
     }
 
-    /// Room for most lines, so that a line takes one allocation.
+    /// Room for most lines, so that a thread's buffer rarely grows.
     static constexpr std::size_t kLineRoom = 256;
+    /// The most room a thread's line buffer keeps once its line is written.
+    static constexpr std::size_t kLargestKeptRoom = 64 * 1024;
 
     std::mutex _lock; ///< guards the file (not its use), its name and the shut-down state
     std::shared_ptr<LogFile> _file;
