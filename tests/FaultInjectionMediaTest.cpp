@@ -1,5 +1,6 @@
 // The media and path conversions under host failures: each of their host calls failing in turn.
 #include "FaultHost.h"
+#include "FaultStringClass.h"
 #include "ZAVGlobals.h"
 #include "ZAVMedia.h"
 #include "ZAVString.h"
@@ -14,34 +15,8 @@ namespace {
 using namespace zavtest;
 
 /// The library's string class object comes from the fault-injecting host for the duration of each test.
-class FaultInjectionMediaTest : public testing::Test {
+class FaultInjectionMediaTest : public fault::StringClassTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(fault::createFactory(&_factory), 0);
-        IQRXDefinition* definition = nullptr;
-        ASSERT_EQ(_factory->GetDefinition(kStringDefinitionID, kDefinitionIID,
-                                          reinterpret_cast<void**>(&definition)),
-                  0);
-        QRXID classID{};
-        const std::int32_t result =
-            definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID);
-        definition->Release();
-        ASSERT_EQ(result, 0);
-        ASSERT_EQ(
-            _factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(&gpStringFactory)),
-            0);
-    }
-    void TearDown() override {
-        if (gpStringFactory != nullptr) {
-            gpStringFactory->Release();
-            gpStringFactory = nullptr;
-        }
-        if (_factory != nullptr) {
-            _factory->Release();
-        }
-        EXPECT_EQ(fault::liveObjects(), 0u);
-    }
-
     /// A new host string (through the fault host) holding ASCII `text` in `type`, made with injection off.
     static IQRXString* hostString(_qrxUnicodeType type, const char* text) {
         fault::disarm();
@@ -51,8 +26,6 @@ protected:
                                        static_cast<std::uint32_t>(std::strlen(text) + 1)));
         return string;
     }
-
-    IQRXComponentFactory* _factory = nullptr;
 };
 
 const _qrxUnicodeType kTypes[] = {kUnicodeTypeUTF8, kUnicodeTypeUTF16, kUnicodeTypeUTF32, kUnicodeTypeWCHAR};

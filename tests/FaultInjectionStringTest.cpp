@@ -1,5 +1,6 @@
 // ZAVString under host failures: every member and operator with each of its host calls failing in turn.
 #include "FaultHost.h"
+#include "FaultStringClass.h"
 #include "ZAVGlobals.h"
 #include "ZAVString.h"
 
@@ -30,34 +31,8 @@ struct Case {
 };
 
 /// The library's string class object comes from the fault-injecting host for the duration of each test.
-class FaultInjectionStringTest : public testing::Test {
+class FaultInjectionStringTest : public fault::StringClassTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(fault::createFactory(&_factory), 0);
-        IQRXDefinition* definition = nullptr;
-        ASSERT_EQ(_factory->GetDefinition(kStringDefinitionID, kDefinitionIID,
-                                          reinterpret_cast<void**>(&definition)),
-                  0);
-        QRXID classID{};
-        const std::int32_t result =
-            definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID);
-        definition->Release();
-        ASSERT_EQ(result, 0);
-        ASSERT_EQ(
-            _factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(&gpStringFactory)),
-            0);
-    }
-    void TearDown() override {
-        if (gpStringFactory != nullptr) {
-            gpStringFactory->Release();
-            gpStringFactory = nullptr;
-        }
-        if (_factory != nullptr) {
-            _factory->Release();
-        }
-        EXPECT_EQ(fault::liveObjects(), 0u);
-    }
-
     /// A new host string (through the fault host) holding "abc" in `type`, made with injection off.
     static IQRXString* hostString(_qrxUnicodeType type) {
         fault::disarm();
@@ -75,8 +50,6 @@ protected:
             fault::sweep(each.name, each.operation, each.nullOutcome);
         }
     }
-
-    IQRXComponentFactory* _factory = nullptr;
 };
 
 TEST_F(FaultInjectionStringTest, ConstructionReportsEveryHostFailureAndLeaksNothing) {

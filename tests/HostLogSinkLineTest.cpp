@@ -42,17 +42,7 @@ protected:
         ASSERT_EQ(
             _factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&_sink)),
             0);
-        IQRXDefinition* definition = nullptr;
-        ASSERT_EQ(_factory->GetDefinition(kStringDefinitionID, kDefinitionIID,
-                                          reinterpret_cast<void**>(&definition)),
-                  0);
-        QRXID classID{};
-        const std::int32_t result =
-            definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID);
-        definition->Release();
-        ASSERT_EQ(result, 0);
-        ASSERT_EQ(_factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(&_strings)),
-                  0);
+        ASSERT_EQ(zavtest::stringClassObject(_factory, &_strings), 0);
         _directory = zavtest::freshTestDirectory();
     }
     void TearDown() override {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QRXHost.h"
+#include "ZAVTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +54,8 @@ protected:
     void SetUp() override {
         IQRXComponentFactory* factory = nullptr;
         ASSERT_EQ(QRXCreateComponentFactory(&factory), 0);
-        IQRXDefinition* definition = nullptr;
-        ASSERT_EQ(factory->GetDefinition(kStringDefinitionID, kDefinitionIID,
-                                         reinterpret_cast<void**>(&definition)),
-                  0);
-        QRXID classID{};
-        const std::int32_t attribute =
-            definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID);
-        definition->Release();
-        const std::int32_t classObject =
-            factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(&_class));
+        const std::int32_t classObject = zavtest::stringClassObject(factory, &_class);
         factory->Release();
-        ASSERT_EQ(attribute, 0);
         ASSERT_EQ(classObject, 0);
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 
 #include "QRXHost.h"
 #include "ZAVGlobals.h"
+#include "ZAVTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,7 @@ public:
     explicit HostText(std::int32_t (*createFactory)(IQRXComponentFactory**) = QRXCreateComponentFactory) {
         IQRXComponentFactory* factory = nullptr;
         EXPECT_EQ(createFactory(&factory), 0);
-        IQRXDefinition* definition = nullptr;
-        EXPECT_EQ(factory->GetDefinition(kStringDefinitionID, kDefinitionIID,
-                                         reinterpret_cast<void**>(&definition)),
-                  0);
-        QRXID classID{};
-        EXPECT_EQ(
-            definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID),
-            0);
-        definition->Release();
-        EXPECT_EQ(factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(&_class)), 0);
+        EXPECT_EQ(zavtest::stringClassObject(factory, &_class), 0);
         factory->Release();
     }
     ~HostText() {

@@ -12,4 +12,20 @@ std::string codeName(std::int32_t code) {
     return name != nullptr ? std::string(name) + " (" + hex + ")" : std::string(hex);
 }
 
+std::int32_t stringClassObject(IQRXComponentFactory* factory, IQRXClassFactory** ppClassObject) {
+    IQRXDefinition* definition = nullptr;
+    std::int32_t result =
+        factory->GetDefinition(kStringDefinitionID, kDefinitionIID, reinterpret_cast<void**>(&definition));
+    if (result != 0) {
+        return result;
+    }
+    QRXID classID{};
+    result = definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &classID, sizeof classID);
+    definition->Release();
+    if (result != 0) {
+        return result;
+    }
+    return factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(ppClassObject));
+}
+
 } // namespace zavtest

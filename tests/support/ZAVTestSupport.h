@@ -1,6 +1,7 @@
 // Helpers shared by the test suites: result-code assertions and printing.
 #pragma once
 
+#include "QRXInterfaces.h"
 #include "ZAVResult.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@ namespace zavtest {
 
 /// "ZAV_E_NOSTRING (0xA0000068)" for a known code, the hexadecimal value otherwise.
 std::string codeName(std::int32_t code);
+
+/// The string class object of `factory`, looked up as the library does (definition, class identifier
+/// attribute, class object) into `*ppClassObject` with one reference. Returns 0 or the first failing code.
+std::int32_t stringClassObject(IQRXComponentFactory* factory, IQRXClassFactory** ppClassObject);
 
 /// Runs `statement` and gives the std::int32_t it throws; fails the test when it throws nothing or another
 /// type.

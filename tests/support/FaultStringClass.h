@@ -1,0 +1,34 @@
+// A test fixture that gives the library the fault host's string class object for the duration of a test.
+#pragma once
+
+#include "FaultHost.h"
+#include "ZAVGlobals.h"
+#include "ZAVTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zavtest::fault {
+
+/// Sets gpStringFactory to the fault host's (wrapped) string class object, without starting the library,
+/// and checks at the end that no wrapped object is left alive.
+class StringClassTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(createFactory(&_factory), 0);
+        ASSERT_EQ(stringClassObject(_factory, &gpStringFactory), 0);
+    }
+    void TearDown() override {
+        if (gpStringFactory != nullptr) {
+            gpStringFactory->Release();
+            gpStringFactory = nullptr;
+        }
+        if (_factory != nullptr) {
+            _factory->Release();
+        }
+        EXPECT_EQ(liveObjects(), 0u);
+    }
+
+    IQRXComponentFactory* _factory = nullptr;
+};
+
+} // namespace zavtest::fault
