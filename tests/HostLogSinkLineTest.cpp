@@ -13,11 +13,9 @@
 
 namespace {
 
-using zavtest::readFile;
+using zavtest::u8;
 
-const unsigned char* u8(const char* text) {
-    return reinterpret_cast<const unsigned char*>(text);
-}
+using zavtest::readFile;
 
 /// The message parts of the lines of `text`: what follows "] m: "; a line without its line feed is marked.
 std::vector<std::string> messagesOf(const std::string& text) {

@@ -16,27 +16,11 @@
 
 namespace {
 
-using zavtest::readFile;
+using zavtest::u16;
+using zavtest::u32;
+using zavtest::u8;
 
-std::vector<unsigned short> u16(const char16_t* text) {
-    std::vector<unsigned short> units;
-    for (; *text != 0; ++text) {
-        units.push_back(static_cast<unsigned short>(*text));
-    }
-    units.push_back(0);
-    return units;
-}
-std::vector<std::uint32_t> u32(const char32_t* text) {
-    std::vector<std::uint32_t> units;
-    for (; *text != 0; ++text) {
-        units.push_back(static_cast<std::uint32_t>(*text));
-    }
-    units.push_back(0);
-    return units;
-}
-const unsigned char* u8(const char* text) {
-    return reinterpret_cast<const unsigned char*>(text);
-}
+using zavtest::readFile;
 
 std::int32_t logUTF16(IQRXLogger* sink, _qrxDebugLevel level, const unsigned short* module,
                       const unsigned short* format, ...) {

@@ -16,29 +16,13 @@
 
 namespace {
 
+using zavtest::u16;
+using zavtest::u32;
+using zavtest::u8;
+
 using UTIL::ZAVLogger;
 using UTIL::ZAVString;
 using zavtest::codeName;
-
-std::vector<unsigned short> u16(const char16_t* text) {
-    std::vector<unsigned short> units;
-    for (; *text != 0; ++text) {
-        units.push_back(static_cast<unsigned short>(*text));
-    }
-    units.push_back(0);
-    return units;
-}
-std::vector<std::uint32_t> u32(const char32_t* text) {
-    std::vector<std::uint32_t> units;
-    for (; *text != 0; ++text) {
-        units.push_back(static_cast<std::uint32_t>(*text));
-    }
-    units.push_back(0);
-    return units;
-}
-const unsigned char* u8(const char* text) {
-    return reinterpret_cast<const unsigned char*>(text);
-}
 
 std::vector<std::string> gAssertions;
 void recordAssertion(const char* condition, const char*, int) {

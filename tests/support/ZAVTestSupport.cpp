@@ -28,4 +28,22 @@ std::int32_t stringClassObject(IQRXComponentFactory* factory, IQRXClassFactory**
     return factory->GetClassObject(classID, kClassFactoryIID, reinterpret_cast<void**>(ppClassObject));
 }
 
+std::vector<unsigned short> u16(const char16_t* text) {
+    std::vector<unsigned short> units;
+    for (; *text != 0; ++text) {
+        units.push_back(static_cast<unsigned short>(*text));
+    }
+    units.push_back(0);
+    return units;
+}
+
+std::vector<std::uint32_t> u32(const char32_t* text) {
+    std::vector<std::uint32_t> units;
+    for (; *text != 0; ++text) {
+        units.push_back(static_cast<std::uint32_t>(*text));
+    }
+    units.push_back(0);
+    return units;
+}
+
 } // namespace zavtest

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zavtest {
 
@@ -17,6 +18,14 @@ std::string codeName(std::int32_t code);
 /// The string class object of `factory`, looked up as the library does (definition, class identifier
 /// attribute, class object) into `*ppClassObject` with one reference. Returns 0 or the first failing code.
 std::int32_t stringClassObject(IQRXComponentFactory* factory, IQRXClassFactory** ppClassObject);
+
+/// Raw text for the library's and the host's text arguments: UTF-8 as unsigned char, and 16-bit and 32-bit
+/// units with their terminating zero.
+inline const unsigned char* u8(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
+std::vector<unsigned short> u16(const char16_t* text);
+std::vector<std::uint32_t> u32(const char32_t* text);
 
 /// Runs `statement` and gives the std::int32_t it throws; fails the test when it throws nothing or another
 /// type.
