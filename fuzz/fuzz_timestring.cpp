@@ -1,6 +1,6 @@
 // Fuzzes ConvertTimeString: any text in any encoding, checked against the fixed-position field rules.
 #include "FuzzHost.h"
-#include "ZAVGlobals.h"
+#include "startup/ZAVGlobals.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 

@@ -1,7 +1,7 @@
 // Fuzzes MakeURLPathFromFilePath and ZAVSplitPath: decoding the URL's escapes gives the path back with
 // slashes for backslashes; the file name follows the drive, directory and extension rules.
 #include "FuzzHost.h"
-#include "ZAVGlobals.h"
+#include "startup/ZAVGlobals.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 

@@ -1,13 +1,13 @@
 // Fuzzes the volume's path handling: root resolution and directory-name splitting as pure functions, and
 // ChangeDir sequences on a fixed tree checked against a model of the directory stack.
 #include "FuzzHost.h"
-#include "ZAVGlobals.h"
+#include "startup/ZAVGlobals.h"
 #include "ZAVLogger.h"
 #include "ZAVResult.h"
 #include "ZAVStartup.h"
 #include "ZAVString.h"
 #include "ZAVVolume.h"
-#include "ZAVVolumePaths.h"
+#include "volume/ZAVVolumePaths.h"
 #include "platform/ZAVFileSystemLogic.h"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "FaultHost.h"
-#include "ZAVGlobals.h"
+#include "startup/ZAVGlobals.h"
 #include "ZAVTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "HostFixture.h"
 
 #include "ZAVStartup.h"
-#include "ZAVStartupInternal.h"
+#include "startup/ZAVStartupInternal.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The recording test host: class object and string objects that note their calls and fail on demand.
 #include "RecordingHost.h"
 
-#include "ZAVGlobals.h"
+#include "startup/ZAVGlobals.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,0 +1,89 @@
+// ZAVVolume: file enumeration of the current directory through a cookie, and modification dates.
+#include "ZAVVolume.h"
+
+#include "core/ZAVAssert.h"
+#include "volume/ZAVVolumeInternal.h"
+
+#include <cstddef>
+
+namespace UTIL {
+
+using volume::format;
+using volume::Text16;
+
+IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) const {
+    if (_iteratorData != nullptr) {
+        fs::findClose(_iteratorData->_searchHandle);
+    }
+    if (_iteratorData == nullptr) {
+        _logger.Write(kDebugLevelError, format("Internal iterator error, %s(%d)"), ZAV_VOLUME_SITE);
+        return nullptr;
+    }
+    Text16 searchPath;
+    if (!ZAV_ASSERT(_root != NULL) ||
+        !volume::fullPathText(_root, _separator, _dirStack, _logger, searchPath)) {
+        _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
+        throw E_POINTER;
+    }
+    volume::appendName(searchPath, pattern);
+
+    // The enumeration gives names only: no status call per entry.
+    fs::FindData& entry = _iteratorData->_entry;
+    const std::uint32_t error =
+        fs::findFirstFile(searchPath.c_str(), _iteratorData->_searchHandle, entry, fs::FindDetail::NameOnly);
+    if (error != fs::kErrorSuccess) {
+        _logger.Write(kDebugLevelError, format("Failed to get the first file, err = %d, %s(%d)"),
+                      static_cast<int>(error), ZAV_VOLUME_SITE);
+        return nullptr;
+    }
+    cookie = _iteratorData->_cookie;
+    return volume::newString16(entry.fileName);
+}
+
+IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
+    // The cookie is looked up, never dereferenced: 0, a forged value or a destroyed volume's cookie finds no
+    // record.
+    // The volume's own cookie, the common case, needs no look-up in the shared table: no live record holds
+    // another's cookie.
+    InternalIteratorData* record = _iteratorData != nullptr && cookie != 0 && cookie == _iteratorData->_cookie
+                                       ? _iteratorData
+                                       : volume::findIterator(cookie);
+    if (record == nullptr) {
+        _logger.Write(kDebugLevelError, format("File iterator is not set or invalid,  %s(%d)"),
+                      ZAV_VOLUME_SITE);
+        return nullptr;
+    }
+    fs::FindData& entry = record->_entry;
+    const std::uint32_t error = fs::findNextFile(record->_searchHandle, entry);
+    if (error == fs::kErrorSuccess) {
+        return volume::newString16(entry.fileName);
+    }
+    if (error == fs::kErrorNoMoreFiles) {
+        return nullptr; // the end of the entries, silently
+    }
+    _logger.Write(kDebugLevelError, format("Failed to get the next file, err = %d, %s(%d)"),
+                  static_cast<int>(error), ZAV_VOLUME_SITE);
+    return nullptr;
+}
+
+std::uint32_t ZAVVolume::GetModificationDate(IQRXString* fileName) const {
+    Text16 path;
+    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
+        _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
+        throw E_POINTER;
+    }
+    volume::appendName(path, fileName);
+
+    fs::FileAttributeData data;
+    const std::uint32_t error = fs::getFileAttributesEx(path.c_str(), data);
+    if (error != fs::kErrorSuccess) {
+        _logger.Write(kDebugLevelWarning, format("Failed to get file attributes, err = %d, %s(%d)"),
+                      static_cast<int>(error), ZAV_VOLUME_SITE);
+        return 0;
+    }
+    // The instant comes straight from the UTC time: a round trip through local calendar fields would take
+    // today's daylight-saving offset on Windows and be an hour off for the other half of the year.
+    return volume::unixTimeFromFileTime(data.lastWriteTime.ticks);
+}
+
+} // namespace UTIL

@@ -1,0 +1,70 @@
+// Internals shared by the volume's source files: the iterator record, the directory stack, the cookie table
+// and the call-site arguments of the volume's log messages.
+#pragma once
+
+#include "ZAVString.h"
+#include "ZAVVolume.h"
+#include "volume/ZAVVolumePaths.h"
+#include "platform/ZAVFileSystem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace UTIL {
+
+/// The volume's one iterator record: the search in progress (or none) and the cookie that designates the
+/// record for as long as it lives.
+struct InternalIteratorData {
+    fs::FindHandle _searchHandle;
+    std::uint32_t _cookie = 0;
+    fs::FindData _entry; ///< the entry last read, its name's storage reused from entry to entry
+};
+
+/// The directory stack: one name per level below the root, each in a host object of its own; the front is
+/// the directory just below the root, the back the current directory.
+struct ZAVDirectoryStack {
+    std::vector<ZAVString> names;
+};
+
+namespace volume {
+
+/// Enters `record` in the process-wide cookie table and gives its cookie: a nonzero 32-bit value that no
+/// other live record holds and that is not handed out again for a long time after the record is gone.
+/// Throws std::bad_alloc.
+std::uint32_t registerIterator(InternalIteratorData* record);
+/// Removes the record of `cookie` from the table; its cookie then designates nothing.
+void unregisterIterator(std::uint32_t cookie) noexcept;
+/// The live record that `cookie` designates, or null for 0, a cookie never handed out or a stale one.
+InternalIteratorData* findIterator(std::uint32_t cookie) noexcept;
+
+/// A UTF-8 message format as the logger takes it.
+inline const unsigned char* format(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
+
+/// Fills the empty `slot` with a new host string object (ZAVString::CreateString). A host that reports
+/// success without giving an object is answered with E_POINTER, never a call through null.
+void createString(IQRXString** slot);
+
+/// The new UTF-16 string (the caller's reference) holding `text`; the host's failure is thrown.
+IQRXString* newString16(const Text16& text);
+
+/// Builds the full path of the current directory into `out`: the root's text, one separator unless the root
+/// ends with it, then each name of `stack` followed by the separator. `root` must not be null. Returns false,
+/// after the level-1 message "Unable to get the proper iterator", when the root's text cannot be read.
+/// Throws ZAV_E_NOSTRING without a separator.
+bool fullPathText(IQRXString* root, IQRXString* separator, const ZAVDirectoryStack* stack, ZAVLogger& logger,
+                  Text16& out);
+
+/// Appends the UTF-16 text of `name` (viewed as UTF-16; ZAV_E_NOSTRING for null) to `path`.
+void appendName(Text16& path, IQRXString* name);
+
+/// The UTF-16 text of a host object known to be UTF-16 (the volume's own strings and views); an empty
+/// text when the object gives none.
+Text16 textOf(const ZAVString& string);
+
+} // namespace volume
+} // namespace UTIL
+
+/// The ", %s(%d)" arguments of a volume message: the source file name and the line of the call site.
+#define ZAV_VOLUME_SITE ::UTIL::volume::sourceFileName(__FILE__), __LINE__
