@@ -3,6 +3,7 @@
 #include "ZAVVersion.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -85,195 +86,10 @@ struct ToolRun {
     std::vector<std::string> lines() const { return linesOf(out); }
 };
 
-// A tiny JSON reader for the tool's output: objects, arrays, strings, numbers, true, false, null.
-struct Json {
-    enum Type { kNull, kBool, kNumber, kString, kArray, kObject } type = kNull;
-    bool boolean = false;
-    double number = 0;
-    std::string string;
-    std::vector<Json> items;
-    std::map<std::string, Json> members;
-
-    const Json& operator[](const std::string& key) const {
-        static const Json missing;
-        const auto found = members.find(key);
-        return found == members.end() ? missing : found->second;
-    }
-};
-
-class JsonReader {
-public:
-    explicit JsonReader(const std::string& text) : _text(text) {}
-
-    /// The one value of the text; `ok` false when the text is not exactly one JSON value.
-    Json document(bool& ok) {
-        Json value = parse();
-        skipSpace();
-        ok = !_failed && _pos == _text.size();
-        return value;
-    }
-
-private:
-    void skipSpace() {
-        while (_pos < _text.size() &&
-               (_text[_pos] == ' ' || _text[_pos] == '\n' || _text[_pos] == '\r' || _text[_pos] == '\t')) {
-            ++_pos;
-        }
-    }
-    bool take(char c) {
-        skipSpace();
-        if (_pos < _text.size() && _text[_pos] == c) {
-            ++_pos;
-            return true;
-        }
-        return false;
-    }
-    bool takeWord(const char* word) {
-        const std::string w = word;
-        if (_text.compare(_pos, w.size(), w) == 0) {
-            _pos += w.size();
-            return true;
-        }
-        _failed = true;
-        return false;
-    }
-    static void appendUtf8(std::string& out, std::uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    std::uint32_t hex4() {
-        if (_pos + 4 > _text.size()) {
-            _failed = true;
-            return 0;
-        }
-        const std::uint32_t value =
-            static_cast<std::uint32_t>(std::stoul(_text.substr(_pos, 4), nullptr, 16));
-        _pos += 4;
-        return value;
-    }
-    std::string parseString() {
-        std::string out;
-        while (_pos < _text.size() && _text[_pos] != '"') {
-            const char c = _text[_pos++];
-            if (static_cast<unsigned char>(c) < 0x20) {
-                _failed = true; // control characters must be escaped
-            }
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (_pos >= _text.size()) {
-                break;
-            }
-            const char e = _text[_pos++];
-            const std::string simple = "\"\\/bfnrt";
-            const std::string meaning = "\"\\/\b\f\n\r\t";
-            if (simple.find(e) != std::string::npos) {
-                out += meaning[simple.find(e)];
-            } else if (e == 'u') {
-                std::uint32_t cp = hex4();
-                if (cp >= 0xD800 && cp < 0xDC00 && takeWord("\\u")) {
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (hex4() - 0xDC00);
-                }
-                appendUtf8(out, cp);
-            } else {
-                _failed = true;
-            }
-        }
-        if (_pos >= _text.size()) {
-            _failed = true;
-        } else {
-            ++_pos; // closing quote
-        }
-        return out;
-    }
-    Json parse() {
-        Json value;
-        skipSpace();
-        if (_pos >= _text.size()) {
-            _failed = true;
-            return value;
-        }
-        const char c = _text[_pos];
-        if (c == '{') {
-            ++_pos;
-            value.type = Json::kObject;
-            if (take('}')) {
-                return value;
-            }
-            do {
-                if (!take('"')) {
-                    _failed = true;
-                    return value;
-                }
-                const std::string key = parseString();
-                if (!take(':')) {
-                    _failed = true;
-                    return value;
-                }
-                value.members[key] = parse();
-            } while (take(','));
-            if (!take('}')) {
-                _failed = true;
-            }
-        } else if (c == '[') {
-            ++_pos;
-            value.type = Json::kArray;
-            if (take(']')) {
-                return value;
-            }
-            do {
-                value.items.push_back(parse());
-            } while (take(','));
-            if (!take(']')) {
-                _failed = true;
-            }
-        } else if (c == '"') {
-            ++_pos;
-            value.type = Json::kString;
-            value.string = parseString();
-        } else if (c == 't' || c == 'f') {
-            value.type = Json::kBool;
-            value.boolean = c == 't';
-            takeWord(c == 't' ? "true" : "false");
-        } else if (c == 'n') {
-            takeWord("null");
-        } else {
-            std::size_t used = 0;
-            try {
-                value.number = std::stod(_text.substr(_pos), &used);
-            } catch (...) {
-                _failed = true;
-            }
-            value.type = Json::kNumber;
-            _pos += used;
-        }
-        return value;
-    }
-
-    const std::string& _text;
-    std::size_t _pos = 0;
-    bool _failed = false;
-};
-
-/// Parses `line` as one JSON value; fails the test when it is not.
-Json parseJson(const std::string& line) {
-    bool ok = false;
-    Json value = JsonReader(line).document(ok);
-    EXPECT_TRUE(ok) << "not one JSON value: " << line;
+/// Parses `text` as one JSON document; fails the test when it is not one.
+nlohmann::json parseJson(const std::string& text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_FALSE(value.is_discarded()) << "not one JSON document: " << text;
     return value;
 }
 
@@ -559,39 +375,39 @@ TEST_F(ZavutilToolTest, StampOfShortTextFails) {
 }
 
 TEST_F(ZavutilToolTest, JsonGivesOneObjectPerInput) {
-    Json tc = parseJson(zavutil({"tc", "01:00:00;00", "--rate", "30", "--json"}).out);
-    EXPECT_EQ(tc["frames"].number, 107892);
-    EXPECT_EQ(tc["rate"].number, 30);
-    EXPECT_TRUE(tc["drop"].boolean);
-    EXPECT_EQ(tc["timecode"].string, "01:00:00;00");
+    nlohmann::json tc = parseJson(zavutil({"tc", "01:00:00;00", "--rate", "30", "--json"}).out);
+    EXPECT_EQ(tc["frames"], 107892);
+    EXPECT_EQ(tc["rate"], 30);
+    EXPECT_EQ(tc["drop"], true);
+    EXPECT_EQ(tc["timecode"], "01:00:00;00");
 
-    EXPECT_EQ(parseJson(zavutil({"maxdur", "--rate", "60", "--json"}).out)["frames"].number, 25894080);
+    EXPECT_EQ(parseJson(zavutil({"maxdur", "--rate", "60", "--json"}).out)["frames"], 25894080);
 
     const ToolRun urls = zavutil({"url", "C:\\Media\\clip 01.mxf", "tab\there", "--json"});
     ASSERT_EQ(urls.lines().size(), 2u);
-    const Json first = parseJson(urls.lines()[0]);
-    EXPECT_EQ(first["path"].string, "C:\\Media\\clip 01.mxf");
-    EXPECT_EQ(first["url"].string, "file:///C%3A/Media/clip%2001.mxf");
-    const Json second = parseJson(urls.lines()[1]); // the tab is escaped
-    EXPECT_EQ(second["path"].string, "tab\there");
-    EXPECT_EQ(second["url"].string, "file:///tab\there");
+    const nlohmann::json first = parseJson(urls.lines()[0]);
+    EXPECT_EQ(first["path"], "C:\\Media\\clip 01.mxf");
+    EXPECT_EQ(first["url"], "file:///C%3A/Media/clip%2001.mxf");
+    const nlohmann::json second = parseJson(urls.lines()[1]); // the tab is escaped
+    EXPECT_EQ(second["path"], "tab\there");
+    EXPECT_EQ(second["url"], "file:///tab\there");
     EXPECT_NE(urls.lines()[1].find("\\t"), std::string::npos) << urls.lines()[1];
 
-    const Json names = parseJson(zavutil({"name", "take.1.wav", "--json"}).out);
-    EXPECT_EQ(names["name"].string, "take.1");
+    const nlohmann::json names = parseJson(zavutil({"name", "take.1.wav", "--json"}).out);
+    EXPECT_EQ(names["name"], "take.1");
 
-    const Json mobid = parseJson(
+    const nlohmann::json mobid = parseJson(
         zavutil({"mobid", "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F", "--json"}).out);
-    EXPECT_EQ(mobid["SMPTELabel"].string, "000102030405060708090A0B");
-    EXPECT_EQ(mobid["instanceLow"].string, "0F");
-    EXPECT_EQ(mobid["material"]["Data1"].string, "10111213");
-    EXPECT_EQ(mobid["material"]["Data4"].string, "18191A1B1C1D1E1F");
+    EXPECT_EQ(mobid["SMPTELabel"], "000102030405060708090A0B");
+    EXPECT_EQ(mobid["instanceLow"], "0F");
+    EXPECT_EQ(mobid["material"]["Data1"], "10111213");
+    EXPECT_EQ(mobid["material"]["Data4"], "18191A1B1C1D1E1F");
 
-    const Json stamp = parseJson(zavutil({"stamp", "2004-05-06 07:08:09", "--json"}).out);
-    EXPECT_EQ(stamp["stamp"].string, "2004-05-06 07:08:09");
-    EXPECT_EQ(stamp["year"].number, 2004);
-    EXPECT_EQ(stamp["second"].number, 9);
-    EXPECT_EQ(parseJson(zavutil({"stamp", "--time", "951782400", "--json"}).out)["day"].number, 29);
+    const nlohmann::json stamp = parseJson(zavutil({"stamp", "2004-05-06 07:08:09", "--json"}).out);
+    EXPECT_EQ(stamp["stamp"], "2004-05-06 07:08:09");
+    EXPECT_EQ(stamp["year"], 2004);
+    EXPECT_EQ(stamp["second"], 9);
+    EXPECT_EQ(parseJson(zavutil({"stamp", "--time", "951782400", "--json"}).out)["day"], 29);
 }
 
 std::string localIso(std::time_t time) {
@@ -628,11 +444,11 @@ TEST_F(ZavutilToolTest, VolumeShowsRootLabelSerialAndKind) {
     const std::vector<std::string> kinds = {"fixed", "removable", "remote", "cdrom", "unknown"};
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), lines[3]), kinds.end()) << lines[3];
 
-    const Json json = parseJson(zavutil({"volume", media, "--json"}).out);
-    EXPECT_EQ(json["root"].string, lines[0]);
-    EXPECT_EQ(json["label"].string, lines[1]);
-    EXPECT_EQ(json["serial"].string, lines[2]);
-    EXPECT_EQ(json["kind"].string, lines[3]);
+    const nlohmann::json json = parseJson(zavutil({"volume", media, "--json"}).out);
+    EXPECT_EQ(json["root"], lines[0]);
+    EXPECT_EQ(json["label"], lines[1]);
+    EXPECT_EQ(json["serial"], lines[2]);
+    EXPECT_EQ(json["kind"], lines[3]);
 }
 
 TEST_F(ZavutilToolTest, VolumeOfAMissingOrRelativeRootFails) {
@@ -684,23 +500,23 @@ TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), localIso(summer) + "\ttake.1.wav"), lines.end())
         << run.out;
 
-    const Json json =
+    const nlohmann::json json =
         parseJson(zavutil({"ls", media, "clips", "--pattern", "*.wav", "--dates", "--json"}).out);
-    EXPECT_EQ(json["root"].string, libraryForm("media"));
-    EXPECT_EQ(json["dir"].string, "clips");
-    EXPECT_EQ(json["pattern"].string, "*.wav");
-    ASSERT_EQ(json["entries"].items.size(), 1u);
-    EXPECT_EQ(json["entries"].items[0]["name"].string, "take.1.wav");
-    EXPECT_EQ(json["entries"].items[0]["modified"].string, localIso(summer));
+    EXPECT_EQ(json["root"], libraryForm("media"));
+    EXPECT_EQ(json["dir"], "clips");
+    EXPECT_EQ(json["pattern"], "*.wav");
+    ASSERT_EQ(json["entries"].size(), 1u);
+    EXPECT_EQ(json["entries"][0]["name"], "take.1.wav");
+    EXPECT_EQ(json["entries"][0]["modified"], localIso(summer));
 }
 
 TEST_F(ZavutilToolTest, LsJsonOfAnEmptyListingAndOfACount) {
     const std::string media = makeTree();
-    const Json none = parseJson(zavutil({"ls", media, "clips", "--pattern", "*.mov", "--json"}).out);
-    EXPECT_EQ(none["entries"].type, Json::kArray);
-    EXPECT_TRUE(none["entries"].items.empty());
-    const Json count = parseJson(zavutil({"ls", media, "clips", "--count", "--json"}).out);
-    EXPECT_EQ(count["count"].number, 4);
+    const nlohmann::json none = parseJson(zavutil({"ls", media, "clips", "--pattern", "*.mov", "--json"}).out);
+    EXPECT_TRUE(none["entries"].is_array());
+    EXPECT_TRUE(none["entries"].empty());
+    const nlohmann::json count = parseJson(zavutil({"ls", media, "clips", "--count", "--json"}).out);
+    EXPECT_EQ(count["count"], 4);
 }
 
 TEST_F(ZavutilToolTest, LsIntoAMissingDirectoryFails) {
@@ -716,9 +532,9 @@ TEST_F(ZavutilToolTest, LsPrintsNamesInUtf8) {
     const ToolRun run = zavutil({"ls", media, "clips/reel1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(sorted(run.lines()), (std::vector<std::string>{"a.wav", name}));
-    const Json json = parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
-    ASSERT_EQ(json["entries"].items.size(), 1u);
-    EXPECT_EQ(json["entries"].items[0]["name"].string, name);
+    const nlohmann::json json = parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
+    ASSERT_EQ(json["entries"].size(), 1u);
+    EXPECT_EQ(json["entries"][0]["name"], name);
 }
 
 TEST_F(ZavutilToolTest, DemoCompletesAndLeavesItsLogFile) {
