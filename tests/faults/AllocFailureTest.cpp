@@ -14,9 +14,9 @@
 
 #include <cstdio>
 #include <functional>
-#include <ostream>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 

@@ -16,16 +16,6 @@ namespace {
 
 using namespace zavtest;
 
-/// A new host string (through the fault host) holding ASCII `text` in `type`, made with injection off.
-IQRXString* hostString(_qrxUnicodeType type, const char* text) {
-    fault::disarm();
-    IQRXString* string = nullptr;
-    UTIL::ZAVString::CreateString(&string);
-    CheckResult(string->AssignUTF8(type, reinterpret_cast<const unsigned char*>(text),
-                                   static_cast<std::uint32_t>(std::strlen(text) + 1)));
-    return string;
-}
-
 /// One conversion swept on text of one encoding.
 struct Case {
     const char* name;
@@ -53,7 +43,7 @@ class TimeStampText : public FaultInjectionMediaTest {};
 TEST_P(TimeStampText, ReturnsTheFailedCodeAndLeavesTheStampAlone) {
     const Case& c = GetParam();
     fault::sweep(c.name, [&] {
-        UTIL::ZAVString text(hostString(c.type, "2004-05-06 07:08:09"), 1);
+        UTIL::ZAVString text(fault::hostString(c.type, "2004-05-06 07:08:09"), 1);
         UTIL::aafTimeStamp_t stamp;
         std::memset(&stamp, 0xA5, sizeof stamp);
         const UTIL::aafTimeStamp_t before = stamp;
@@ -68,7 +58,7 @@ TEST_P(TimeStampText, ReturnsTheFailedCodeAndLeavesTheStampAlone) {
     });
     fault::sweep(c.name,
                  [&] {
-                     UTIL::ZAVString text(hostString(c.type, "2004-05-06 07:08:09"), 1);
+                     UTIL::ZAVString text(fault::hostString(c.type, "2004-05-06 07:08:09"), 1);
                      UTIL::aafTimeStamp_t stamp{};
                      fault::rearm();
                      CheckResult(UTIL::ConvertTimeString(text.InArg(), &stamp));
@@ -93,7 +83,7 @@ class UrlAndFileName : public FaultInjectionMediaTest {};
 TEST_P(UrlAndFileName, ThrowTheFailedCodeAndLeaveTheSlotAlone) {
     const Case& c = GetParam();
     fault::sweep(c.name, [&] {
-        UTIL::ZAVString path(hostString(c.type, "C:\\Media\\clip 01.mxf"), 1);
+        UTIL::ZAVString path(fault::hostString(c.type, "C:\\Media\\clip 01.mxf"), 1);
         IQRXString* result = nullptr;
         fault::rearm();
         try {
@@ -107,7 +97,7 @@ TEST_P(UrlAndFileName, ThrowTheFailedCodeAndLeaveTheSlotAlone) {
     // CreateString hands on an empty slot, which the functions must not use as an object.
     fault::sweep(c.name,
                  [&] {
-                     UTIL::ZAVString path(hostString(c.type, "C:\\Media\\clip 01.mxf"), 1);
+                     UTIL::ZAVString path(fault::hostString(c.type, "C:\\Media\\clip 01.mxf"), 1);
                      IQRXString* result = nullptr;
                      fault::rearm();
                      const std::int32_t code = c.function(path.InArg(), &result);

@@ -46,29 +46,21 @@ protected:
 };
 
 TEST_F(FaultInjectionStartupTest, AFailedStartUpReturnsTheCodeAndReleasesEverything) {
+    // A start-up that succeeds is shut down again: each step begins with the library not started.
+    const auto startUp = [&] {
+        const std::int32_t result = start();
+        fault::disarm();
+        if (result == 0) {
+            ZAVTerminate();
+        }
+        CheckResult(result);
+    };
     // The start-up message's Log is not looked at: its failure still gives a started library.
-    const std::uint32_t points = fault::sweep("ZAVInitialize",
-                                              [&] {
-                                                  const std::int32_t result = start();
-                                                  fault::disarm();
-                                                  if (result == 0) {
-                                                      ZAVTerminate();
-                                                  }
-                                                  CheckResult(result);
-                                              },
-                                              {{"Log"}});
+    const std::uint32_t points = fault::sweep("ZAVInitialize", startUp, {{"Log"}});
     EXPECT_GE(points, 10u);
     // A creation that succeeds without an object: a definition is required (E_POINTER), a string object
     // is required (ZAV_E_NOSTRING); a missing class object or sink must fail the start-up without a crash.
-    fault::sweep("ZAVInitialize",
-                 [&] {
-                     const std::int32_t result = start();
-                     fault::disarm();
-                     if (result == 0) {
-                         ZAVTerminate();
-                     }
-                     CheckResult(result);
-                 },
+    fault::sweep("ZAVInitialize", startUp,
                  {{}, true, {{"GetDefinition", E_POINTER}, {"CreateInstance", ZAV_E_NOSTRING}}});
     // After every failed start-up the next one runs in full.
     ASSERT_EQ(start(), 0);

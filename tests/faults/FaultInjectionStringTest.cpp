@@ -39,15 +39,6 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-/// A new host string (through the fault host) holding "abc" in `type`, made with injection off.
-IQRXString* hostString(_qrxUnicodeType type) {
-    fault::disarm();
-    IQRXString* string = nullptr;
-    ZAVString::CreateString(&string);
-    CheckResult(string->AssignUTF8(type, kText8, 4));
-    return string;
-}
-
 /// Each operation of a table is a test of its own; the library's string class object comes from the
 /// fault-injecting host for its duration.
 class FaultInjectionStringTest : public fault::StringClassTest, public testing::WithParamInterface<Case> {
@@ -67,13 +58,13 @@ const Case kConstruction[] = {
     {"ZAVString(const std::uint32_t*)", [] { ZAVString s(kText32); }},
     {"ZAVString(type, IQRXString*) sharing",
      [] {
-         ZAVString source(hostString(kUnicodeTypeUTF8), 1);
+         ZAVString source(fault::hostString(kUnicodeTypeUTF8, "abc"), 1);
          fault::rearm();
          ZAVString s(kUnicodeTypeUTF8, source.InArg());
      }},
     {"ZAVString(type, IQRXString*) converting",
      [] {
-         ZAVString source(hostString(kUnicodeTypeUTF8), 1);
+         ZAVString source(fault::hostString(kUnicodeTypeUTF8, "abc"), 1);
          fault::rearm();
          ZAVString s(kUnicodeTypeUTF16, source.InArg());
      }},
