@@ -1,6 +1,7 @@
 // The reference host's log sink building its lines: texts of every length around the word size, and lines
 // written while the file is switched and the sink shut down.
 #include "HostFixture.h"
+#include "HostSinkFixture.h"
 #include "QRXHost.h"
 
 #include <gtest/gtest.h>
@@ -33,46 +34,7 @@ std::vector<std::string> messagesOf(const std::string& text) {
     return messages;
 }
 
-class HostLogSinkLineTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(QRXCreateComponentFactory(&_factory), 0);
-        ASSERT_EQ(
-            _factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&_sink)),
-            0);
-        ASSERT_EQ(zavtest::stringClassObject(_factory, &_strings), 0);
-        _directory = zavtest::freshTestDirectory();
-    }
-    void TearDown() override {
-        if (_sink != nullptr) {
-            _sink->Shutdown();
-            _sink->Release();
-        }
-        if (_strings != nullptr) {
-            _strings->Release();
-        }
-        if (_factory != nullptr) {
-            _factory->Release();
-        }
-    }
-
-    std::int32_t setLogFile(const std::string& path) {
-        IQRXString* string = nullptr;
-        EXPECT_EQ(_strings->CreateInstance(_strings, nullptr, kStringIID, reinterpret_cast<void**>(&string)),
-                  0);
-        EXPECT_EQ(string->AssignUTF8(kUnicodeTypeUTF8, u8(path.c_str()),
-                                     static_cast<std::uint32_t>(path.size() + 1)),
-                  0);
-        const std::int32_t result = _sink->SetLogFile(string);
-        string->Release();
-        return result;
-    }
-
-    IQRXComponentFactory* _factory = nullptr;
-    IQRXLogger* _sink = nullptr;
-    IQRXClassFactory* _strings = nullptr;
-    std::string _directory;
-};
+using HostLogSinkLineTest = zavtest::HostSinkTest;
 
 TEST_F(HostLogSinkLineTest, TextsOfEveryLengthAroundTheWordSizeArriveWhole) {
     const std::string path = _directory + "/lines.log";

@@ -1,5 +1,6 @@
 // The reference host's log sink: line layout, levels, formatting, files and paths, threads, shutdown.
 #include "HostFixture.h"
+#include "HostSinkFixture.h"
 #include "QRXHost.h"
 #include "TempTree.h"
 #include "platform/ZAVFileSystem.h"
@@ -63,48 +64,14 @@ std::string afterTime(const std::string& line) {
     return match.suffix();
 }
 
-class HostLogSinkTest : public testing::Test {
+/// The sink's own file is sink.log in the test's directory.
+class HostLogSinkTest : public zavtest::HostSinkTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QRXCreateComponentFactory(&_factory), 0);
-        ASSERT_EQ(
-            _factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&_sink)),
-            0);
-        ASSERT_NE(_sink, nullptr);
-        ASSERT_EQ(zavtest::stringClassObject(_factory, &_strings), 0);
-        _directory = zavtest::freshTestDirectory();
+        HostSinkTest::SetUp();
         _path = _directory + "/sink.log";
     }
-    void TearDown() override {
-        if (_sink != nullptr) {
-            _sink->Shutdown();
-            _sink->Release();
-        }
-        if (_strings != nullptr) {
-            _strings->Release();
-        }
-        if (_factory != nullptr) {
-            _factory->Release();
-        }
-    }
 
-    /// A new host string object holding the UTF-8 `text`; the caller releases it.
-    IQRXString* makeString(const std::string& text) {
-        IQRXString* string = nullptr;
-        EXPECT_EQ(_strings->CreateInstance(_strings, nullptr, kStringIID, reinterpret_cast<void**>(&string)),
-                  0);
-        EXPECT_EQ(string->AssignUTF8(kUnicodeTypeUTF8, u8(text.c_str()),
-                                     static_cast<std::uint32_t>(text.size() + 1)),
-                  0);
-        return string;
-    }
-    std::int32_t setLogFile(const std::string& path) { return setLogFileOn(_sink, path); }
-    std::int32_t setLogFileOn(IQRXLogger* sink, const std::string& path) {
-        IQRXString* string = makeString(path);
-        const std::int32_t result = sink->SetLogFile(string);
-        string->Release(); // the sink keeps its own copy
-        return result;
-    }
     /// The lines of the log file, each without its time stamp.
     std::vector<std::string> messages() const {
         std::vector<std::string> found;
@@ -114,10 +81,6 @@ protected:
         return found;
     }
 
-    IQRXComponentFactory* _factory = nullptr;
-    IQRXLogger* _sink = nullptr;
-    IQRXClassFactory* _strings = nullptr;
-    std::string _directory;
     std::string _path;
 };
 

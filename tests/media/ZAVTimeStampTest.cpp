@@ -2,7 +2,7 @@
 #include "FaultHost.h"
 #include "HostFixture.h"
 #include "ZAVMedia.h"
-#include "ZAVMediaAllocation.h"
+#include "FailingAllocator.h"
 #include "ZAVMediaTestText.h"
 #include "ZAVTestSupport.h"
 

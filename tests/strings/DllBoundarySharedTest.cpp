@@ -3,6 +3,7 @@
 #include "QRXHost.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
+#include "ZAVTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,6 @@
 namespace {
 
 using UTIL::ZAVString;
-
-/// The code `statement` throws as a std::int32_t; fails the test for anything else or nothing.
-std::int32_t caughtCode(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (std::int32_t code) {
-        return code;
-    } catch (...) {
-        ADD_FAILURE() << "the exception did not arrive as a std::int32_t";
-        return 0;
-    }
-    ADD_FAILURE() << "nothing was thrown";
-    return 0;
-}
 
 // The library is not started in this executable: no string class object exists.
 TEST(DllBoundarySharedTest, NoStringThrownInsideTheLibraryIsCaughtAsAResultCode) {
@@ -49,7 +36,7 @@ TEST(DllBoundarySharedTest, NoStringThrownInsideTheLibraryIsCaughtAsAResultCode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(caughtCode(c.statement), ZAV_E_NOSTRING);
+        EXPECT_EQ(zavtest::thrownCode(c.statement), ZAV_E_NOSTRING);
     }
 }
 
@@ -89,13 +76,13 @@ TEST(DllBoundarySharedTest, HostFailureThrownInsideTheLibraryIsCaughtUnchanged) 
     const unsigned char text[] = {'a', 'b', 0};
     ASSERT_EQ(string->AssignUTF8(kUnicodeTypeUTF8, text, 3), 0);
     const ZAVString wrapper(string, 1);
-    EXPECT_EQ(caughtCode([&] { (void)wrapper.FindString(text, -1); }), QRX_E_INVALIDARG);
-    EXPECT_EQ(caughtCode([&] { (void)wrapper.Compare(text, 3, 7); }), QRX_E_INVALIDARG);
+    EXPECT_EQ(zavtest::thrownCode([&] { (void)wrapper.FindString(text, -1); }), QRX_E_INVALIDARG);
+    EXPECT_EQ(zavtest::thrownCode([&] { (void)wrapper.Compare(text, 3, 7); }), QRX_E_INVALIDARG);
     // Without a started library, duplicating and appending still work, and assigning does not.
     const ZAVString joined = wrapper + text;
     EXPECT_EQ(joined.FindString(text, 1), 2);
     ZAVString copy(wrapper);
-    EXPECT_EQ(caughtCode([&] { copy = text; }), ZAV_E_NOSTRING);
+    EXPECT_EQ(zavtest::thrownCode([&] { copy = text; }), ZAV_E_NOSTRING);
     EXPECT_EQ(copy.FindString(text, 0), 0);
 }
 

@@ -1,9 +1,9 @@
 // ZAVString appending, comparison, search, operators and UTIL::operator+: the calls that reach a recording
 // host.
 #include "RecordingHost.h"
-#include "startup/ZAVGlobals.h"
 #include "ZAVString.h"
 #include "ZAVTestSupport.h"
+#include "startup/ZAVGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,7 @@ using Strings = std::vector<std::string>;
 
 constexpr std::int32_t kHostFailure = static_cast<std::int32_t>(0x80004005u);
 
-class ZAVStringOperatorsTest : public zavtest::RecordedLibrary {
-protected:
-    ZAVString owning(_qrxUnicodeType type, const std::string& text) {
-        return ZAVString(host.makeString(type, text), 1);
-    }
-};
+using ZAVStringOperatorsTest = zavtest::RecordedLibrary;
 
 /// Raw operands in the three encodings, and an object and a wrapper, all holding "abc".
 struct Operands {

@@ -1,8 +1,8 @@
 // ZAVString lifetime, assignment, conversion and access: the calls and counts that reach a recording host.
 #include "ZAVString.h"
 #include "RecordingHost.h"
-#include "startup/ZAVGlobals.h"
 #include "ZAVTestSupport.h"
+#include "startup/ZAVGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,7 @@ using Strings = std::vector<std::string>;
 
 constexpr std::int32_t kHostFailure = static_cast<std::int32_t>(0x80004005u);
 
-class ZAVStringTest : public zavtest::RecordedLibrary {
-protected:
-    /// A wrapper that owns a new recording string holding `text` in `type`.
-    ZAVString owning(_qrxUnicodeType type, const std::string& text) {
-        return ZAVString(host.makeString(type, text), 1);
-    }
-};
+using ZAVStringTest = zavtest::RecordedLibrary;
 
 /// The units of zero-terminated `text`, its terminating zero included.
 template <class Unit>

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace zavtest::fault {
 
@@ -60,23 +60,25 @@ public:
     ~Armed() { disarm(); }
 };
 
-/// What a sweep accepts from an operation whose call `injectedCall` failed with the injected code: by default
-/// only that code thrown or returned. `ignoredCalls` names the calls whose failure the operation ignores by
-/// design (their failure then ends in success, 0).
+/// What an operation gives when one creation call succeeds without an object.
 struct NullOutcome {
     const char* call;  ///< a creation call: "CreateInstance", "GetDefinition" ...
     std::int32_t code; ///< what the operation gives when that call succeeds without an object (0: success)
 };
+
+/// What a sweep accepts from an operation whose call `injectedCall` failed with the injected code: by default
+/// only that code thrown or returned. `ignoredCalls` names the calls whose failure the operation ignores by
+/// design (their failure then ends in success, 0). A plain value: tables of cases keep their outcomes.
 struct Outcome {
-    std::initializer_list<const char*> ignoredCalls = {};
+    std::vector<const char*> ignoredCalls = {};
     /// Sweep object-less successes of the creation calls (armNullObject) instead of failures; the outcome
     /// for a call listed in `nullOutcomes` must be its code, for any other call it is left open (only no
     /// crash and no leak are checked).
     bool nullObjects = false;
-    std::initializer_list<NullOutcome> nullOutcomes = {};
+    std::vector<NullOutcome> nullOutcomes = {};
     /// Codes that the operation may give for an injected failure besides the injected one: the results by
     /// which it reports a failure as its interface states (ZAV_E_DIRNOTFOUND, a null result ...).
-    std::initializer_list<std::int32_t> stated = {};
+    std::vector<std::int32_t> stated = {};
 };
 
 /// Runs `operation` once without injection (it must succeed), then once for each N = 1, 2, 3 ... with the

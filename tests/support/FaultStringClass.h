@@ -2,10 +2,13 @@
 #pragma once
 
 #include "FaultHost.h"
-#include "startup/ZAVGlobals.h"
+#include "ZAVString.h"
 #include "ZAVTestSupport.h"
+#include "startup/ZAVGlobals.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace zavtest::fault {
 
@@ -30,5 +33,16 @@ protected:
 
     IQRXComponentFactory* _factory = nullptr;
 };
+
+/// A new host string (through the library's string class object) holding ASCII `text` in `type`, made with
+/// injection off.
+inline IQRXString* hostString(_qrxUnicodeType type, const char* text) {
+    disarm();
+    IQRXString* string = nullptr;
+    UTIL::ZAVString::CreateString(&string);
+    CheckResult(string->AssignUTF8(type, reinterpret_cast<const unsigned char*>(text),
+                                   static_cast<std::uint32_t>(std::strlen(text) + 1)));
+    return string;
+}
 
 } // namespace zavtest::fault

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QRXInterfaces.h"
+#include "ZAVString.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,11 @@ class RecordedLibrary : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    /// A wrapper that owns a new recording string holding `text` in `type`.
+    UTIL::ZAVString owning(_qrxUnicodeType type, const std::string& text) {
+        return UTIL::ZAVString(host.makeString(type, text), 1);
+    }
 
     RecordingHost host;
 };
