@@ -1,13 +1,13 @@
-// FileSystemLogicTest: the portable rules of the file-system layer (patterns, names, paths, times, volumes).
+// WindowsPathsTest: Windows paths resolved, the drive mapping both ways, and the Win32 numbers of errno.
 #include "TempTree.h"
 
-#include "platform/ZAVFileSystemLogic.h"
+#include "platform/ZAVWindowsPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,135 +24,7 @@ std::string join(const std::vector<fs::Text16>& components) {
     return out;
 }
 
-TEST(FileSystemLogicTest, PatternsMatchByWindowsRules) {
-    const struct {
-        const char* pattern;
-        const char* name;
-        bool matches;
-    } cases[] = {
-        // * and *.* match every name, with or without a dot
-        {"*", "README", true},
-        {"*", "a.b.c.txt", true},
-        {"*.*", "README", true},
-        {"*.*", "archive.tar.gz", true},
-        {"*.*", ".", true},
-        {"*.*", "..", true},
-        // case-insensitive, also beyond ASCII
-        {"clip*", "Clip.WAV", true},
-        {"*.WAV", "clip2.wav", true},
-        {"ÜNÏCODE*", "ünïcode é.wav", true},
-        {"ünïcode É.WAV", "ÜNÏCODE é.wav", true},
-        {"straße", "STRASSE", false},
-        // an extension is what follows the last dot
-        {"*.tar", "archive.tar", true},
-        {"*.tar", "archive.tar.gz", false},
-        {"*.tar.*", "archive.tar.gz", true},
-        {"*.tar.*", "archive.tar", true},
-        {"*.gz", "archive.tar.gz", true},
-        {"*.mxf", "a.mxf.mxf", true},
-        {"*.mxf", ".mxf", true},
-        {"*.mxf", "mxf", false},
-        {"*f", "clip.mxf", true},
-        {"*x", "clip.mxf", false},
-        {"*X.WAV", "ab.x.wav", true},
-        {"<abc", "xabc", true},
-        {"<abc", "x.yabc", false},
-        {"<.c", "a.b.c", true},
-        {"readme", "READMEx", false},
-        {"", "", true},
-        {"*.c.*", "a.b.c.txt", true},
-        {"*.txt", "a.b.c.txt", true},
-        {"a*.txt", "a.b.c.txt", true},
-        // *. matches only names without a dot
-        {"*.", "README", true},
-        {"*.", "notes.txt", false},
-        {"*.", "a.b.c.txt", false},
-        {"*.", ".profile", false},
-        // *..* wants two dots in a row (or a dot at the end)
-        {"*..*", "take..2", true},
-        {"*..*", "notes.txt", false},
-        {"*..*", "README", false},
-        // ? is one unit, or none before a dot or at the end
-        {"?????", "empty", true},
-        {"?????", "sub", true},
-        {"?????", "README", false},
-        {"clip?.wav", "clip2.wav", true},
-        {"clip?.wav", "Clip.WAV", true},
-        {"clip?.wav", "clip22.wav", false},
-        {"a?c", "a.c", false},
-        {"?.txt", "x.txt", true},
-        // a trailing dot also matches the end of the name
-        {"README.", "README", true},
-        {"notes.", "notes.txt", false},
-        // without wildcards: the one name, any case
-        {"notes.txt", "NOTES.TXT", true},
-        {"notes.txt", "notes.txt2", false},
-        {"", "x", false},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(std::string(row.pattern) + " vs " + row.name);
-        EXPECT_EQ(fs::NamePattern(utf16(row.pattern)).matches(utf16(row.name)), row.matches);
-    }
-}
-
-TEST(FileSystemLogicTest, UpcaseUsesSimpleMappingsOfTheBmp) {
-    const struct {
-        unsigned short unit;
-        unsigned short upper;
-    } cases[] = {
-        {'a', 'A'},       {'z', 'Z'},       {'A', 'A'},       {'1', '1'},       {0x00FC, 0x00DC}, // ü
-        {0x00FF, 0x0178}, {0x00DF, 0x00DF}, {0x03C3, 0x03A3}, {0x03C2, 0x03A3}, {0x0436, 0x0416}, // ÿ ß σ ς ж
-        {0x0101, 0x0100}, {0x0100, 0x0100}, {0xFF41, 0xFF21}, {0xD800, 0xD800}, {0xDCFF, 0xDCFF},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.unit);
-        EXPECT_EQ(fs::upcaseUnit(row.unit), row.upper);
-    }
-}
-
-TEST(FileSystemLogicTest, NamesThatAreNotUtf8SurviveTheRoundTrip) {
-    const struct {
-        std::string bytes;
-        fs::Text16 units;
-    } cases[] = {
-        {"plain.wav", utf16("plain.wav")},
-        {"\xC3\xA9t\xC3\xA9", {0x00E9, 't', 0x00E9}},
-        {"\xF0\x9F\x8E\xAC", {0xD83C, 0xDFAC}},                 // a supplementary character: a pair
-        {"bad\xFF", {'b', 'a', 'd', 0xDCFF}},                   // a byte that never starts a sequence
-        {"\xC3", {0xDCC3}},                                     // a sequence cut short
-        {"\xC3(", {0xDCC3, '('}},                               // a lead byte without continuation
-        {"\xC0\xAF", {0xDCC0, 0xDCAF}},                         // an overlong form
-        {"\xED\xA0\x80", {0xDCED, 0xDCA0, 0xDC80}},             // an encoded surrogate
-        {"\xF4\x90\x80\x80", {0xDCF4, 0xDC90, 0xDC80, 0xDC80}}, // above U+10FFFF
-        {"\x80\x80", {0xDC80, 0xDC80}},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.bytes);
-        const fs::Text16 decoded = fs::decodeFileName(row.bytes);
-        EXPECT_EQ(decoded, row.units);
-        std::string encoded;
-        ASSERT_TRUE(fs::encodeFileName(decoded, encoded));
-        EXPECT_EQ(encoded, row.bytes);
-    }
-}
-
-TEST(FileSystemLogicTest, UnitsWithoutAByteFormAreRefused) {
-    const fs::Text16 cases[] = {
-        {'a', 0xD800},         // a lone high surrogate
-        {0xDC00, 'b'},         // a low surrogate that stands for no byte
-        {0xDC7F},              // an ASCII byte is never escaped
-        {'a', 0, 'b'},         // a zero unit
-        {0xDBFF, 'x', 0xDC00}, // a pair split apart
-    };
-    for (const fs::Text16& units : cases) {
-        SCOPED_TRACE(utf8(units));
-        std::string bytes = "unchanged";
-        EXPECT_FALSE(fs::encodeFileName(units, bytes));
-        EXPECT_EQ(bytes, "unchanged");
-    }
-}
-
-TEST(FileSystemLogicTest, SystemErrorsBecomeTheNumbersWindowsGives) {
+TEST(WindowsPathsTest, SystemErrorsBecomeTheNumbersWindowsGives) {
     const struct {
         int error;
         std::uint32_t win32;
@@ -177,7 +49,7 @@ TEST(FileSystemLogicTest, SystemErrorsBecomeTheNumbersWindowsGives) {
     }
 }
 
-TEST(FileSystemLogicTest, DriveMapComesFromTheEnvironmentWithZAsRoot) {
+TEST(WindowsPathsTest, DriveMapComesFromTheEnvironmentWithZAsRoot) {
     const auto lookupOf = [](std::vector<std::pair<std::string, const char*>> values) {
         return [values](const char* name) -> const char* {
             for (const auto& entry : values) {
@@ -207,7 +79,7 @@ TEST(FileSystemLogicTest, DriveMapComesFromTheEnvironmentWithZAsRoot) {
     EXPECT_EQ(map.directories['Z' - 'A'], "") << "an empty value removes Z:";
 }
 
-TEST(FileSystemLogicTest, PathsResolveAsWindowsResolvesThem) {
+TEST(WindowsPathsTest, PathsResolveAsWindowsResolvesThem) {
     const struct {
         const char* path;
         const char* current;
@@ -264,7 +136,7 @@ TEST(FileSystemLogicTest, PathsResolveAsWindowsResolvesThem) {
     }
 }
 
-TEST(FileSystemLogicTest, PosixPathsFollowTheDriveMap) {
+TEST(WindowsPathsTest, PosixPathsFollowTheDriveMap) {
     fs::DriveMap map;
     map.directories['Z' - 'A'] = "/";
     map.directories['C' - 'A'] = "/srv/c";
@@ -296,7 +168,7 @@ TEST(FileSystemLogicTest, PosixPathsFollowTheDriveMap) {
     }
 }
 
-TEST(FileSystemLogicTest, CurrentDirectoryIsReportedUnderTheLongestMapping) {
+TEST(WindowsPathsTest, CurrentDirectoryIsReportedUnderTheLongestMapping) {
     fs::DriveMap map;
     map.directories['Z' - 'A'] = "/";
     map.directories['D' - 'A'] = "/data";
@@ -328,7 +200,7 @@ TEST(FileSystemLogicTest, CurrentDirectoryIsReportedUnderTheLongestMapping) {
     EXPECT_EQ(windows, utf16("unchanged"));
 }
 
-TEST(FileSystemLogicTest, PatternsSplitAtTheirLastSeparator) {
+TEST(WindowsPathsTest, PatternsSplitAtTheirLastSeparator) {
     const struct {
         const char* pattern;
         const char* directory;
@@ -349,174 +221,6 @@ TEST(FileSystemLogicTest, PatternsSplitAtTheirLastSeparator) {
         EXPECT_EQ(utf8(directory), row.directory);
         EXPECT_EQ(utf8(mask), row.mask);
     }
-}
-
-TEST(FileSystemLogicTest, FileTimesCountFrom1601) {
-    EXPECT_EQ(fs::fileTimeFromUnix(0, 0).ticks, 116444736000000000u);
-    EXPECT_EQ(fs::fileTimeFromUnix(1626350400, 500).ticks, 132708240000000005u); // 2021-07-15 12:00:00 UTC
-    EXPECT_EQ(fs::fileTimeFromUnix(-11644473600, 0).ticks, 0u);
-    EXPECT_EQ(fs::fileTimeFromUnix(-11644473601, 0).ticks, 0u) << "before 1601 clamps";
-    EXPECT_EQ(fs::unixSecondsFromFileTime(fs::FileTime{132708240009999999u}), 1626350400);
-    EXPECT_EQ(fs::unixSecondsFromFileTime(fs::FileTime{0}), -11644473600);
-
-    fs::FileTime shifted{7};
-    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{116444736000000000u}, 3600, shifted), 0u);
-    EXPECT_EQ(shifted.ticks, 116444772000000000u);
-    shifted = fs::FileTime{7};
-    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{5}, -1, shifted), fs::kErrorInvalidParameter);
-    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{0x7FFFFFFFFFFFFFFFu}, 1, shifted), fs::kErrorInvalidParameter);
-    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{0x8000000000000000u}, -1, shifted), fs::kErrorInvalidParameter);
-    EXPECT_EQ(shifted.ticks, 7u);
-}
-
-// The calendar split is checked against the build's own FileTimeToSystemTime: the system's on Windows.
-TEST(FileSystemLogicTest, CalendarFieldsMatchTheSystemSplit) {
-    const struct {
-        std::uint64_t ticks;
-        fs::SystemTime fields; // year, month, dayOfWeek, day, hour, minute, second, milliseconds
-    } cases[] = {
-        {0, {1601, 1, 1, 1, 0, 0, 0, 0}},
-        {116444736000000000u, {1970, 1, 4, 1, 0, 0, 0, 0}},
-        {132708240000000005u, {2021, 7, 4, 15, 12, 0, 0, 0}},
-        {132551856001239999u, {2021, 1, 5, 15, 12, 0, 0, 123}},
-        {125963423990000000u, {2000, 2, 2, 29, 23, 59, 59, 0}},
-        {125963424000000000u, {2000, 3, 3, 1, 0, 0, 0, 0}},
-        {0x7FFFFFFFFFFFFFFFu, {30828, 9, 4, 14, 2, 48, 5, 477}},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.ticks);
-        fs::SystemTime mine;
-        ASSERT_EQ(fs::splitFileTime(fs::FileTime{row.ticks}, mine), 0u);
-        fs::SystemTime system;
-        ASSERT_EQ(fs::fileTimeToSystemTime(fs::FileTime{row.ticks}, system), 0u);
-        for (const fs::SystemTime& fields : {mine, system}) {
-            EXPECT_EQ(fields.year, row.fields.year);
-            EXPECT_EQ(fields.month, row.fields.month);
-            EXPECT_EQ(fields.dayOfWeek, row.fields.dayOfWeek);
-            EXPECT_EQ(fields.day, row.fields.day);
-            EXPECT_EQ(fields.hour, row.fields.hour);
-            EXPECT_EQ(fields.minute, row.fields.minute);
-            EXPECT_EQ(fields.second, row.fields.second);
-            EXPECT_EQ(fields.milliseconds, row.fields.milliseconds);
-        }
-        fs::FileTime joined;
-        if (mine.year > 30827) {
-            EXPECT_EQ(fs::joinSystemTime(mine, joined), fs::kErrorInvalidParameter)
-                << "beyond SYSTEMTIME's years";
-            continue;
-        }
-        ASSERT_EQ(fs::joinSystemTime(mine, joined), 0u);
-        EXPECT_EQ(joined.ticks, row.ticks / 10000 * 10000) << "the round trip keeps milliseconds";
-    }
-    fs::SystemTime untouched;
-    untouched.year = 42;
-    EXPECT_EQ(fs::splitFileTime(fs::FileTime{0x8000000000000000u}, untouched), fs::kErrorInvalidParameter);
-    EXPECT_EQ(fs::fileTimeToSystemTime(fs::FileTime{0x8000000000000000u}, untouched),
-              fs::kErrorInvalidParameter);
-    EXPECT_EQ(untouched.year, 42);
-}
-
-TEST(FileSystemLogicTest, CalendarFieldsOutOfRangeAreRefused) {
-    const fs::SystemTime cases[] = {
-        {1600, 12, 0, 31, 0, 0, 0, 0}, {2021, 13, 0, 1, 0, 0, 0, 0},   {2021, 2, 0, 29, 0, 0, 0, 0},
-        {2021, 1, 0, 0, 0, 0, 0, 0},   {2021, 1, 0, 1, 24, 0, 0, 0},   {2021, 1, 0, 1, 0, 60, 0, 0},
-        {2021, 1, 0, 1, 0, 0, 60, 0},  {2021, 1, 0, 1, 0, 0, 0, 1000},
-    };
-    for (const fs::SystemTime& fields : cases) {
-        SCOPED_TRACE(fields.year * 10000 + fields.month * 100 + fields.day);
-        fs::FileTime time{7};
-        EXPECT_EQ(fs::joinSystemTime(fields, time), fs::kErrorInvalidParameter);
-        EXPECT_EQ(time.ticks, 7u);
-    }
-}
-
-TEST(FileSystemLogicTest, MountTableGivesTheFileSystemOfAPath) {
-    const char* lines[] = {
-        "22 28 0:21 / /proc rw,relatime - proc proc rw",
-        "28 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw",
-        "40 28 8:17 / /media/usb\\040stick rw master:3 - vfat /dev/sdb1 rw",
-        "41 28 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro",
-        "42 28 0:40 / /mnt/share rw - nfs4 server:/export rw",
-        "43 28 0:41 / /mnt/share rw - tmpfs tmpfs rw",
-        "not a mount line",
-        "44 28 8:3 / /x rw",
-    };
-    std::vector<fs::MountEntry> mounts;
-    for (const char* line : lines) {
-        fs::MountEntry entry;
-        if (fs::parseMountInfoLine(line, entry)) {
-            mounts.push_back(entry);
-        }
-    }
-    ASSERT_EQ(mounts.size(), 6u);
-    EXPECT_EQ(mounts[2].mountPoint, "/media/usb stick");
-    EXPECT_EQ(mounts[2].major, 8u);
-    EXPECT_EQ(mounts[2].minor, 17u);
-    EXPECT_EQ(mounts[2].source, "/dev/sdb1");
-
-    const struct {
-        const char* path;
-        const char* fsType;
-    } cases[] = {
-        {"/home/user", "ext4"},         {"/", "ext4"},          {"/proc/self", "proc"},
-        {"/media/usb stick/a", "vfat"}, {"/media/usb", "ext4"}, {"/media/cdrom", "iso9660"},
-        {"/mnt/share/x", "tmpfs"}, // the file system mounted last on a point is the one seen
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.path);
-        const fs::MountEntry* mount = fs::mountFor(mounts, row.path);
-        ASSERT_NE(mount, nullptr);
-        EXPECT_EQ(mount->fsType, row.fsType);
-    }
-    EXPECT_EQ(fs::mountFor({}, "/x"), nullptr);
-}
-
-TEST(FileSystemLogicTest, DriveTypeFollowsTheFileSystem) {
-    const struct {
-        const char* fsType;
-        bool removable;
-        std::uint32_t type;
-    } cases[] = {
-        {"ext4", false, fs::kDriveFixed},    {"overlay", false, fs::kDriveFixed},
-        {"vfat", true, fs::kDriveRemovable}, {"nfs", false, fs::kDriveRemote},
-        {"cifs", false, fs::kDriveRemote},   {"fuse.sshfs", false, fs::kDriveRemote},
-        {"iso9660", true, fs::kDriveCdrom},  {"udf", false, fs::kDriveCdrom},
-        {"tmpfs", false, fs::kDriveRamdisk}, {"ramfs", false, fs::kDriveRamdisk},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.fsType);
-        EXPECT_EQ(fs::driveTypeForFileSystem(row.fsType, row.removable), row.type);
-    }
-}
-
-TEST(FileSystemLogicTest, SerialNumbersComeFromUuidText) {
-    const struct {
-        const char* text;
-        bool ok;
-        std::uint32_t serial;
-    } cases[] = {
-        {"ABCD-1234", true, 0xABCD1234u},
-        {"abcd1234", true, 0xABCD1234u},
-        {"0123456789ABCDEF", true, 0x89ABCDEFu},
-        {"1b4e28ba-2fa1-11d2-883f-0016d3cca427", true, 0x1B4E28BAu},
-        {"", false, 0},
-        {"XYZ0-1234", false, 0},
-        {"1234", false, 0},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.text);
-        std::uint32_t serial = 7;
-        EXPECT_EQ(fs::serialFromText(row.text, serial), row.ok);
-        EXPECT_EQ(serial, row.ok ? row.serial : 7u);
-    }
-}
-
-TEST(FileSystemLogicTest, LabelsAreReadAsTheSystemWritesThem) {
-    EXPECT_EQ(fs::unescapeDeviceName("MY\\x20DISK"), "MY DISK");
-    EXPECT_EQ(fs::unescapeDeviceName("A\\x2fB\\x"), "A/B\\x");
-    EXPECT_EQ(fs::labelFromFileText("Media Disk\nsecond line"), utf16("Media Disk"));
-    EXPECT_EQ(fs::labelFromFileText("Médias\r\n"), utf16("Médias"));
-    EXPECT_EQ(fs::labelFromFileText(""), fs::Text16());
 }
 
 } // namespace
