@@ -8,7 +8,7 @@
 #include "ZAVString.h"
 #include "ZAVVolume.h"
 #include "volume/ZAVVolumePaths.h"
-#include "platform/ZAVFileSystemLogic.h"
+#include "platform/ZAVFileNames.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 #include "TempTree.h"
 
 #include "platform/ZAVFileSystem.h"
-#include "platform/ZAVFileSystemLogic.h"
+#include "platform/ZAVWindowsPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // ZAVFileSystem: the file-system calls of the volume code, shaped like the Win32 calls they stand for.
 //
-// One backend is linked per build: ZAVFileSystemWin32.cpp calls the system, ZAVFileSystemPosix.cpp stands in
-// for it on POSIX (drive letters mapped to directories, see README "Drive mapping on Linux").
+// One backend is built per platform (ZAVFileSystemBackend.cpp chooses it): Win32/ZAVFileSystemWin32.inc calls
+// the system, Posix/ZAVFileSystemPosix.inc stands in for it on POSIX (drive letters mapped to directories, see README "Drive mapping on Linux").
 //
 // Error contract, for every function below that returns a `std::uint32_t` error:
 // - the result is a Win32 error number: 0 (kErrorSuccess) on success, otherwise the number Windows gives

@@ -1,7 +1,7 @@
 // Upper-case table of the file-name matcher: the simple upper-case mappings of the Basic Multilingual Plane.
 // Generated from the Unicode Character Database 14.0.0 (single-unit simple mappings only, as a file system's
 // upcase table holds them); rows are runs of code points with one stride and one offset.
-#include "platform/ZAVFileSystemLogic.h"
+#include "platform/ZAVFileNames.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,0 +1,86 @@
+// NamePatternsTest: wildcard patterns matched by Windows rules.
+#include "TempTree.h"
+
+#include "platform/ZAVNamePatterns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+namespace fs = UTIL::fs;
+using zavtest::utf16;
+
+TEST(NamePatternsTest, PatternsMatchByWindowsRules) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        // * and *.* match every name, with or without a dot
+        {"*", "README", true},
+        {"*", "a.b.c.txt", true},
+        {"*.*", "README", true},
+        {"*.*", "archive.tar.gz", true},
+        {"*.*", ".", true},
+        {"*.*", "..", true},
+        // case-insensitive, also beyond ASCII
+        {"clip*", "Clip.WAV", true},
+        {"*.WAV", "clip2.wav", true},
+        {"ÜNÏCODE*", "ünïcode é.wav", true},
+        {"ünïcode É.WAV", "ÜNÏCODE é.wav", true},
+        {"straße", "STRASSE", false},
+        // an extension is what follows the last dot
+        {"*.tar", "archive.tar", true},
+        {"*.tar", "archive.tar.gz", false},
+        {"*.tar.*", "archive.tar.gz", true},
+        {"*.tar.*", "archive.tar", true},
+        {"*.gz", "archive.tar.gz", true},
+        {"*.mxf", "a.mxf.mxf", true},
+        {"*.mxf", ".mxf", true},
+        {"*.mxf", "mxf", false},
+        {"*f", "clip.mxf", true},
+        {"*x", "clip.mxf", false},
+        {"*X.WAV", "ab.x.wav", true},
+        {"<abc", "xabc", true},
+        {"<abc", "x.yabc", false},
+        {"<.c", "a.b.c", true},
+        {"readme", "READMEx", false},
+        {"", "", true},
+        {"*.c.*", "a.b.c.txt", true},
+        {"*.txt", "a.b.c.txt", true},
+        {"a*.txt", "a.b.c.txt", true},
+        // *. matches only names without a dot
+        {"*.", "README", true},
+        {"*.", "notes.txt", false},
+        {"*.", "a.b.c.txt", false},
+        {"*.", ".profile", false},
+        // *..* wants two dots in a row (or a dot at the end)
+        {"*..*", "take..2", true},
+        {"*..*", "notes.txt", false},
+        {"*..*", "README", false},
+        // ? is one unit, or none before a dot or at the end
+        {"?????", "empty", true},
+        {"?????", "sub", true},
+        {"?????", "README", false},
+        {"clip?.wav", "clip2.wav", true},
+        {"clip?.wav", "Clip.WAV", true},
+        {"clip?.wav", "clip22.wav", false},
+        {"a?c", "a.c", false},
+        {"?.txt", "x.txt", true},
+        // a trailing dot also matches the end of the name
+        {"README.", "README", true},
+        {"notes.", "notes.txt", false},
+        // without wildcards: the one name, any case
+        {"notes.txt", "NOTES.TXT", true},
+        {"notes.txt", "notes.txt2", false},
+        {"", "x", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.pattern) + " vs " + row.name);
+        EXPECT_EQ(fs::NamePattern(utf16(row.pattern)).matches(utf16(row.name)), row.matches);
+    }
+}
+
+} // namespace
