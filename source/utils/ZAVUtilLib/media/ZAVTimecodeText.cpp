@@ -29,15 +29,15 @@ Timecode dropFrameTimecode(std::uint32_t count) {
     constexpr std::uint32_t kDroppingMinute = kFullMinute - kDrop;
     constexpr std::uint32_t kTenMinutes = 10 * kFullMinute - 9 * kDrop;
     const std::uint32_t blocks = count / kTenMinutes;
-    std::uint32_t rest = count % kTenMinutes;
-    std::uint32_t minute = 0; // within the block of ten; minute 0 keeps every frame
-    if (rest >= kFullMinute) {
-        rest -= kFullMinute;
-        minute = 1 + rest / kDroppingMinute;
-        rest = rest % kDroppingMinute + kDrop; // the labels of a dropping minute start at kDrop
-    }
+    const std::uint32_t rest = count % kTenMinutes;
+    // Minute 0 of the block keeps every frame; the labels of a dropping minute start at kDrop. Both forms
+    // are worked out and one chosen, without a branch that the counts would make unpredictable.
+    const bool dropping = rest >= kFullMinute;
+    const std::uint32_t intoDropping = rest - kFullMinute;
+    const std::uint32_t minute = dropping ? 1 + intoDropping / kDroppingMinute : 0;
+    const std::uint32_t within = dropping ? intoDropping % kDroppingMinute + kDrop : rest;
     const std::uint32_t minutes = blocks * 10 + minute;
-    return Timecode{minutes / 60, minutes % 60, rest / Rate, rest % Rate};
+    return Timecode{minutes / 60, minutes % 60, within / Rate, within % Rate};
 }
 
 Timecode plainTimecode(std::uint32_t count, std::uint32_t rate) {
@@ -45,13 +45,19 @@ Timecode plainTimecode(std::uint32_t count, std::uint32_t rate) {
     return Timecode{seconds / 3600, seconds / 60 % 60, seconds % 60, count - seconds * rate};
 }
 
+/// Whether drop frame applies: asked for, at one of the two rates that drop.
+bool dropsFrames(std::uint32_t rate, bool dropFrame) {
+    return dropFrame && (rate == 30 || rate == 60);
+}
+
 /// Whether `frameCount` is a frame of the 120 hours at `rate` and sets `*pTimecode` to its timecode.
 bool timecodeOf(std::int64_t frameCount, std::uint32_t rate, bool dropFrame, Timecode* pTimecode) {
     if (rate == 0 || rate > kHighestRate || frameCount < 0) {
         return false;
     }
-    const bool drop = dropFrame && (rate == 30 || rate == 60);
-    const std::uint64_t end = drop ? GetMaxDuration(rate) : kSecondsIn120Hours * rate;
+    const bool drop = dropsFrames(rate, dropFrame);
+    // The frames of 120 hours; 6480 of its minutes (120 x 54) drop rate / 15 frame numbers each.
+    const std::uint64_t end = kSecondsIn120Hours * rate - (drop ? 6480u * (rate / 15) : 0u);
     if (static_cast<std::uint64_t>(frameCount) >= end) {
         return false;
     }
@@ -66,33 +72,47 @@ bool timecodeOf(std::int64_t frameCount, std::uint32_t rate, bool dropFrame, Tim
     return true;
 }
 
-/// Writes `value` in decimal with at least `width` digits (zeros in front) and gives the end.
-char* writeDecimal(char* out, std::uint32_t value, unsigned width) {
-    char digits[10];
-    unsigned count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (count < width) {
-        digits[count++] = '0';
+/// "00" to "99", two characters each: a field is written without a division.
+struct TwoDigits {
+    char pairs[200];
+    constexpr TwoDigits() : pairs() {
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
     }
-    while (count > 0) {
-        *out++ = digits[--count];
-    }
-    return out;
-}
+};
+constexpr TwoDigits kTwoDigits;
 
-/// Writes a field below 100 as two digits.
+/// Writes a field below 100 as two digits and gives the end.
 char* writeTwoDigits(char* out, std::uint32_t value) {
-    out[0] = static_cast<char>('0' + value / 10);
-    out[1] = static_cast<char>('0' + value % 10);
+    std::memcpy(out, kTwoDigits.pairs + 2 * value, 2);
     return out + 2;
 }
 
-/// The digits of the highest frame number at `rate`, at least two.
-unsigned frameDigits(std::uint32_t rate) {
-    return rate <= 100 ? 2 : rate <= 1000 ? 3 : 4;
+/// Writes the frames of a rate above 100 with as many digits as its highest frame number has.
+char* writeWideFrames(char* out, std::uint32_t frames, std::uint32_t rate) {
+    if (rate > 1000) {
+        out = writeTwoDigits(out, frames / 100);
+    } else {
+        *out++ = static_cast<char>('0' + frames / 100);
+    }
+    return writeTwoDigits(out, frames % 100);
+}
+
+/// Writes the label of `timecode` at `out` (room for kTCStringSize) and gives its length with the zero.
+std::size_t writeLabel(char* out, const Timecode& timecode, std::uint32_t rate, bool drop) {
+    // Hours stay below 120: a hundreds digit is always 1, and is written over when there is none.
+    out[0] = '1';
+    char* end = writeTwoDigits(out + (timecode.hours >= 100 ? 1 : 0), timecode.hours % 100);
+    *end++ = ':';
+    end = writeTwoDigits(end, timecode.minutes);
+    *end++ = ':';
+    end = writeTwoDigits(end, timecode.seconds);
+    *end++ = drop ? ';' : ':';
+    end = rate <= 100 ? writeTwoDigits(end, timecode.frames) : writeWideFrames(end, timecode.frames, rate);
+    *end++ = '\0';
+    return static_cast<std::size_t>(end - out);
 }
 
 } // namespace
@@ -118,22 +138,16 @@ std::int32_t ConvertFramesToTCString(std::int64_t frameCount, std::uint32_t rate
     if (text == nullptr || !timecodeOf(frameCount, rate, dropFrame, &timecode)) {
         return E_INVALIDARG;
     }
+    // Written in place when the buffer has room for any label; a smaller one takes it only when it fits.
     char label[kTCStringSize];
-    char* end =
-        timecode.hours < 100 ? writeTwoDigits(label, timecode.hours) : writeDecimal(label, timecode.hours, 3);
-    *end++ = ':';
-    end = writeTwoDigits(end, timecode.minutes);
-    *end++ = ':';
-    end = writeTwoDigits(end, timecode.seconds);
-    *end++ = dropFrame && (rate == 30 || rate == 60) ? ';' : ':';
-    end = rate <= 100 ? writeTwoDigits(end, timecode.frames)
-                      : writeDecimal(end, timecode.frames, frameDigits(rate));
-    *end++ = '\0';
-    const auto length = static_cast<std::size_t>(end - label);
-    if (size < length) {
-        return E_INVALIDARG;
+    char* const out = size >= kTCStringSize ? text : label;
+    const std::size_t length = writeLabel(out, timecode, rate, dropsFrames(rate, dropFrame));
+    if (out == label) {
+        if (size < length) {
+            return E_INVALIDARG;
+        }
+        std::memcpy(text, label, length);
     }
-    std::memcpy(text, label, length);
     return S_OK;
 }
 
