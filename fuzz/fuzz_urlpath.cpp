@@ -1,9 +1,10 @@
-// Fuzzes MakeURLPathFromFilePath and ZAVSplitPath: decoding the URL's escapes gives the path back with
-// slashes for backslashes; the file name follows the drive, directory and extension rules.
+// Fuzzes MakeURLPathFromFilePath, MakeFilePathFromURLPath and ZAVSplitPath: decoding the URL's escapes gives
+// the path back with slashes for backslashes, and so does the library's own way back; the file name follows
+// the drive, directory and extension rules.
 #include "FuzzHost.h"
-#include "startup/ZAVGlobals.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
+#include "startup/ZAVGlobals.h"
 
 #include <vector>
 
@@ -12,7 +13,11 @@ namespace {
 using namespace fuzzsupport;
 using Units = std::vector<unsigned short>;
 
+/// The 21 special characters and the control characters, which a URL never holds raw.
 bool isSpecial(unsigned short c) {
+    if ((c >= 0x01 && c < 0x20) || c == 0x7F) {
+        return true;
+    }
     static const char kSpecial[] = " <>#%{}|\\^~[]`;/?:@=&";
     for (const char* p = kSpecial; *p != 0; ++p) {
         if (c == static_cast<unsigned char>(*p)) {
@@ -110,6 +115,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         check(decoded == text);
+        // The way back gives the path exactly.
+        IQRXString* back = nullptr;
+        check(UTIL::MakeFilePathFromURLPath(url, &back) == S_OK && back != nullptr);
+        check(back->GetUnicodeType() == kUnicodeTypeWCHAR);
+        check(textOf(back) == text);
+        back->Release();
+        check(UTIL::MakeFilePathFromURLPath(url, nullptr) == E_INVALIDARG);
         url->Release();
     }
 

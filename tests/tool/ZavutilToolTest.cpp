@@ -390,7 +390,7 @@ TEST_F(ZavutilToolTest, JsonGivesOneObjectPerInput) {
     EXPECT_EQ(first["url"], "file:///C%3A/Media/clip%2001.mxf");
     const nlohmann::json second = parseJson(urls.lines()[1]); // the tab is escaped
     EXPECT_EQ(second["path"], "tab\there");
-    EXPECT_EQ(second["url"], "file:///tab\there");
+    EXPECT_EQ(second["url"], "file:///tab%09here");
     EXPECT_NE(urls.lines()[1].find("\\t"), std::string::npos) << urls.lines()[1];
 
     const nlohmann::json names = parseJson(zavutil({"name", "take.1.wav", "--json"}).out);

@@ -28,13 +28,18 @@ constexpr unsigned short kPeriod = 0x2E;
 constexpr unsigned short kPercent = 0x25;
 constexpr unsigned short kURLPrefix[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/'};
 
-/// The special characters as a table over ASCII (all of them are ASCII), built from the list above.
+/// The units a URL does not carry as they are, as a table over ASCII: the special characters above and the
+/// control characters 0x01 to 0x1F and 0x7F, which no URL holds raw.
 struct SpecialTable {
     bool special[0x80];
     constexpr SpecialTable() : special() {
         for (const unsigned short unit : gURLSpecialCharacters) {
             special[unit] = true;
         }
+        for (unsigned unit = 0x01; unit < 0x20; ++unit) {
+            special[unit] = true;
+        }
+        special[0x7F] = true;
     }
 };
 constexpr SpecialTable kSpecialTable;
