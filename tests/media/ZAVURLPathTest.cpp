@@ -1,7 +1,7 @@
 // "file:///" URLs back to paths: escapes and slashes, round trips through the URL, refused URLs, failures.
 #include "HostFixture.h"
 #include "ZAVMedia.h"
-#include "ZAVMediaAllocation.h"
+#include "FailingAllocator.h"
 #include "ZAVMediaTestText.h"
 #include "ZAVTestSupport.h"
 
