@@ -28,7 +28,7 @@ void BM_Log_library(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Log_library)->Name("BM_Log/library")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Log_library)->Name("BM_Log/library")->Threads(1)->Threads(2)->Threads(8)->Threads(16)->UseRealTime();
 
 void BM_Log_spdlog(benchmark::State& state) {
     static std::shared_ptr<spdlog::logger> logger;
@@ -44,7 +44,7 @@ void BM_Log_spdlog(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Log_spdlog)->Name("BM_Log/spdlog")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Log_spdlog)->Name("BM_Log/spdlog")->Threads(1)->Threads(2)->Threads(8)->Threads(16)->UseRealTime();
 
 void BM_Log_write(benchmark::State& state) {
     static int fd = -1;
@@ -64,6 +64,6 @@ void BM_Log_write(benchmark::State& state) {
         close(fd);
     }
 }
-BENCHMARK(BM_Log_write)->Name("BM_Log/write")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Log_write)->Name("BM_Log/write")->Threads(1)->Threads(2)->Threads(8)->Threads(16)->UseRealTime();
 
 } // namespace
