@@ -301,7 +301,7 @@ private:
             }
             // The waiting batch is for a file switched away from: this line waits for the next batch.
             const std::size_t batches = _batches.load(std::memory_order_relaxed);
-            waitUntil(hold, [&] { return _batches.load(std::memory_order_acquire) != batches; });
+            waitUntil(hold, [&] { return _batches.load() != batches; });
         }
         if (!_writing.load(std::memory_order_relaxed) && _pending.waiters.empty()) {
             _writing.store(true, std::memory_order_relaxed);
@@ -324,13 +324,13 @@ private:
         }
         _pending.waiters.push_back(&me);
         if (!leads) {
-            waitUntil(hold, [&me] { return me.state.load(std::memory_order_acquire) != kWaiting; });
+            waitUntil(hold, [&me] { return me.state.load() != kWaiting; });
             return me.state.load(std::memory_order_relaxed) == kWritten ? 0 : QRX_E_FAIL;
         }
-        waitUntil(hold, [this] { return !_writing.load(std::memory_order_acquire); });
+        waitUntil(hold, [this] { return !_writing.load(); });
         _writing.store(true, std::memory_order_relaxed);
         std::swap(_pending, _inFlight);
-        _batches.store(_batches.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        _batches.store(_batches.load(std::memory_order_relaxed) + 1);
         hold.unlock();
         wakeSleepers(); // the batch is taken: lines for a new file may start the next one
         const std::size_t written = _inFlight.file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
@@ -338,7 +338,7 @@ private:
         const int mine = me.end <= written ? kWritten : kFailed;
         for (Waiter* waiter : _inFlight.waiters) {
             // The waiter's call may return at once: it is not touched after this.
-            waiter->state.store(waiter->end <= written ? kWritten : kFailed, std::memory_order_release);
+            waiter->state.store(waiter->end <= written ? kWritten : kFailed);
         }
         _inFlight.waiters.clear();
         _inFlight.bytes.clear();
@@ -352,16 +352,16 @@ private:
 
     /// Ends the write in progress, wakes the calls that sleep for it, and unlocks.
     void finishWrite(std::unique_lock<SpinLock>& hold) {
-        _writing.store(false, std::memory_order_release);
+        _writing.store(false);
         hold.unlock();
         wakeSleepers();
     }
 
     /// Wakes the waits that sleep, after a change that they may wait for.
     void wakeSleepers() {
-        // Pairs with the sleeper's count and check in waitUntil: either it sees the change, or this sees it.
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        if (_sleepers.load(std::memory_order_relaxed) != 0) {
+        // The change was stored in sequential order, and so is a sleeper's count before its check in
+        // waitUntil: either the sleeper sees the change, or this sees the sleeper.
+        if (_sleepers.load() != 0) {
             { std::lock_guard<std::mutex> sleeping(_sleepLock); }
             _changed.notify_all();
         }
@@ -379,12 +379,11 @@ private:
             }
             if (!ready()) {
                 std::unique_lock<std::mutex> sleeping(_sleepLock);
-                _sleepers.fetch_add(1, std::memory_order_relaxed);
-                std::atomic_thread_fence(std::memory_order_seq_cst);
+                _sleepers.fetch_add(1);
                 while (!ready()) {
                     _changed.wait(sleeping);
                 }
-                _sleepers.fetch_sub(1, std::memory_order_relaxed);
+                _sleepers.fetch_sub(1);
             }
             hold.lock();
         }

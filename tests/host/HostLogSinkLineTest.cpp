@@ -147,7 +147,7 @@ TEST_F(HostLogSinkLineTest, LinesWrittenWhileTheFileIsSwitchedAndTheSinkShutDown
         thread.join();
     }
     EXPECT_EQ(failed.load(), 0);
-    EXPECT_LE(written.load(), afterShutdown + kThreads) << afterShutdown; // at most the line each thread had under way
+    EXPECT_LE(written.load(), afterShutdown + kThreads); // at most the line each thread had under way
 
     int lines = 0;
     for (const std::string& file : {first, second}) {
