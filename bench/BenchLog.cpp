@@ -1,4 +1,5 @@
-// Log: formatted lines from 1 and 8 threads into one file, flushed per line, beside spdlog and raw write.
+// Log: formatted lines from 1, 2, 8 and 16 threads into one file, each in the file before its call returns,
+// beside spdlog flushing each line and the bare one-write-per-line floor.
 #include "BenchSupport.h"
 
 #include "ZAVUtilLib.h"
