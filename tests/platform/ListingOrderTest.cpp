@@ -37,9 +37,6 @@ std::vector<std::string> listed(const fs::Text16& pattern, fs::FindDetail detail
 
 // What differs between the systems, in one place.
 struct Expected {
-    // Wine 8 lists a directory in the host file system's order (with "." and ".." first), not in NTFS
-    // collation: there the test compares the names after "." and ".." sorted by collation.
-    bool listsInCollationOrder = true;
     // Names that differ only in case are separate files on POSIX; on Windows (and wine) making the second
     // opens the first, so the directory holds one file under the first spelling.
     bool namesDifferingInCaseCoexist = true;
@@ -50,30 +47,10 @@ Expected expectedOn(fs::System system) {
     if (system != fs::System::Posix) {
         expected.namesDifferingInCaseCoexist = false;
     }
-    if (system == fs::System::Wine) {
-        expected.listsInCollationOrder = false;
-    }
     return expected;
 }
 
 const Expected kExpected = expectedOn(fs::currentSystem());
-
-bool collationLess(const std::string& left, const std::string& right) {
-    const fs::Text16 l = utf16(left);
-    const fs::Text16 r = utf16(right);
-    return fs::compareNames(l.data(), l.size(), r.data(), r.size()) < 0;
-}
-
-// `names` as the system under test orders them: as given, or (where the system does not sort) with the
-// entries after "." and ".." sorted by collation.
-std::vector<std::string> inSystemOrder(std::vector<std::string> names) {
-    if (!kExpected.listsInCollationOrder) {
-        const auto dots = std::find_if(names.begin(), names.end(),
-                                       [](const std::string& name) { return name != "." && name != ".."; });
-        std::sort(dots, names.end(), collationLess);
-    }
-    return names;
-}
 
 TEST(ListingOrderTest, NamesCompareByTheirUpperCaseUnits) {
     const struct {
@@ -151,10 +128,9 @@ TEST_F(ListingOrderTreeTest, EntriesComeInCollationOrderWithTheDotEntriesFirst) 
                                               "Beta",  "frame_0002.dpx",  "frame_0010.dpx",
                                               "sub",   "Zeta",  "_notes", "éa",    "Éb",
                                               "σ",     "Τ"};
-    EXPECT_EQ(listed(at("dir\\*")), inSystemOrder(listed(at("dir\\*"))));
-    EXPECT_EQ(inSystemOrder(listed(at("dir\\*"))), ordered);
-    EXPECT_EQ(inSystemOrder(listed(at("dir\\*"), fs::FindDetail::Full)), ordered);
-    EXPECT_EQ(inSystemOrder(listed(at("dir\\*.dpx"))),
+    EXPECT_EQ(listed(at("dir\\*")), ordered);
+    EXPECT_EQ(listed(at("dir\\*"), fs::FindDetail::Full), ordered);
+    EXPECT_EQ(listed(at("dir\\*.dpx")),
               (std::vector<std::string>{"frame_0002.dpx", "frame_0010.dpx"}));
     EXPECT_EQ(listed(at("dir\\sub\\*")), (std::vector<std::string>{".", ".."}));
 }
@@ -168,7 +144,7 @@ TEST_F(ListingOrderTreeTest, NamesThatDifferOnlyInCaseGiveOneAnswerWithoutAWildc
     const std::vector<std::string> all =
         kExpected.namesDifferingInCaseCoexist ? std::vector<std::string>{"CLIP.wav", "Clip.wav", "clip.WAV"}
                                               : std::vector<std::string>{"clip.WAV"};
-    EXPECT_EQ(inSystemOrder(listed(at("cased\\*.wav"))), all) << "a wildcard lists every one";
+    EXPECT_EQ(listed(at("cased\\*.wav")), all) << "a wildcard lists every one";
     const struct {
         const char* pattern;
         const char* answer; // where the three coexist
