@@ -485,6 +485,17 @@ TEST_F(ZavutilToolTest, LsListsTheEntriesOfARealTree) {
     }
 }
 
+TEST_F(ZavutilToolTest, LsWithAPatternFarTooLongListsNothing) {
+    // Refused before any matching. 30,000 units natively; the Windows build runs the tool through the
+    // command interpreter (std::system), whose line holds at most 8,191 characters, and wine's interpreter
+    // itself crashes on a line of 8,000 (the tool run directly takes 30,000): 4,000 there.
+    const std::string media = makeTree();
+    const std::size_t units = UTIL::fs::currentSystem() == UTIL::fs::System::Posix ? 30000 : 4000;
+    const ToolRun run = zavutil({"ls", media, "clips", "--pattern", std::string(units, '?')});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.lines(), std::vector<std::string>{});
+}
+
 TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {
     const std::string media = makeTree();
     const std::time_t winter = 1700000000; // 2023-11-14 22:13:20 UTC
