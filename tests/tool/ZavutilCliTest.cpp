@@ -446,6 +446,23 @@ TEST_F(ZavutilCliTest, JsonIsValidUtf8WhateverTheNames) {
     const nlohmann::json json = parseJson(ls.out); // the parser refuses text that is not UTF-8
     ASSERT_TRUE(json["entries"].is_array());
     EXPECT_EQ(json["entries"].size(), made ? 2u : 1u) << ls.out;
+    // Names that JSON escapes come back exact (Windows refuses quotes, backslashes and control characters).
+    std::vector<std::string> names = {u8"it's \u00FC \U0001F3AC.wav", "plain.wav"};
+    if (!kWindowsBuild) {
+        names.push_back("q\"b\\t\t\x01\x7F.wav");
+    }
+    _tree.makeDirectory("media/escapes");
+    for (const std::string& name : names) {
+        ASSERT_TRUE(TempTree::makeFileAt(_tree.path("media/escapes") / fs::u8path(name), "x")) << name;
+    }
+    std::vector<std::string> listed;
+    const nlohmann::json escapes = parseJson(zavutil({"ls", media, "escapes", "-j"}).out);
+    for (const auto& entry : escapes["entries"]) {
+        listed.push_back(entry["name"]);
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, names);
     // Arguments that are not UTF-8 come back valid too.
     const ToolRun url = zavutil({"url", "a\xFF" "b", "c", "--json"});
     ASSERT_EQ(url.status, 0) << url.err;

@@ -280,11 +280,15 @@ void addLs(CLI::App& app, Action& action) {
                         if (entries == 0) {
                             openDocument();
                         }
-                        Json item{{"name", entry.name}};
+                        // Written member by member: an object per entry would cost half the listing's time.
+                        std::string item = entries == 0 ? "{\"name\":" : ",{\"name\":";
+                        item += jsonString(entry.name);
                         if (options->dates) {
-                            item["modified"] = entry.modified.empty() ? Json() : Json(entry.modified);
+                            item += ",\"modified\":";
+                            item += entry.modified.empty() ? "null" : jsonString(entry.modified);
                         }
-                        printText((entries == 0 ? "" : ",") + jsonText(item));
+                        item += '}';
+                        printText(item);
                     } else {
                         std::string line = escape ? terminalText(entry.name) : entry.name;
                         if (options->dates) {
