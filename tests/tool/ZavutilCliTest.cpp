@@ -89,7 +89,11 @@ TEST_F(ZavutilCliTest, LogThatCannotBeOpenedIsNamedWithTheReason) {
     EXPECT_NE(run.err.find(logs.u8string()), std::string::npos) << run.err;
     // A directory that does not exist.
     const std::string missing = _tree.path("no/such").u8string();
-    expectFailure(zavutil({"mobid", "00", "--log-dir", missing}), "cannot be opened", missing);
+    const std::string mobid(64, '0');
+    expectFailure(zavutil({"mobid", mobid, "--log-dir", missing}), "cannot be opened", missing);
+    // A wrong command line is told as such first.
+    expectUsageError(zavutil({"mobid", "00", "--log-dir", missing}), "not a MobID");
+    expectUsageError(zavutil({"tc", "1:2", "--rate", "25", "--log-dir", missing}), "not a timecode");
 }
 
 #if !defined(_WIN32)
@@ -204,13 +208,10 @@ TEST_F(ZavutilCliTest, FailedWriteToStandardOutputExitsWithOne) {
     const std::string full = kWindowsBuild ? "Z:\\dev\\full" : "/dev/full";
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"ls", media, "clips"}, {"ls", media, "clips", "--json"},
-          {"tc", "00:00:01:00", "--rate", "25"}, {"url", "a", "b", "--json"}, {"--help"}}) {
+          {"tc", "00:00:01:00", "--rate", "25"}, {"url", "a", "b", "--json"}, {"--help"}, {"ls", "--help"},
+          {"--version"}}) {
         SCOPED_TRACE(joined(arguments));
         const ToolRun run = zavutil(arguments, full);
-        if (arguments[0] == "--help") {
-            EXPECT_EQ(run.status, 0) << "help goes through CLI11, which does not check its write";
-            continue;
-        }
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find("standard output cannot be written: No space left on device"), std::string::npos)
             << run.err;

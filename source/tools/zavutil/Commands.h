@@ -14,7 +14,8 @@ class LibrarySession;
 
 /// The work that the parsed command line asks for, run on the started library. Returns the exit status:
 /// 0, or 1 when a failure was reported for one of several inputs. A Failure thrown ends the run with 1, a
-/// UsageError with 2.
+/// UsageError with 2. A command's callback checks its arguments (UsageError) before it sets the action, so
+/// that a wrong command line is told as such before the library starts.
 using Action = std::function<int(LibrarySession&)>;
 
 /// Sets the text that --help prints after the options (CLI11 ends it without a line feed).

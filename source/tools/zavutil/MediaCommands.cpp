@@ -114,11 +114,6 @@ void printStamp(const UTIL::aafTimeStamp_t& stamp, bool json, bool timeKept, Jso
 /// one path, an array for several); a failure is reported and the other paths still done.
 int convertPaths(const std::string& command, const std::vector<std::string>& paths, bool json,
                  const char* key, std::int32_t (*convert)(IQRXString*, IQRXString**)) {
-    for (const std::string& path : paths) {
-        if (path.empty()) {
-            throw UsageError("a path is empty");
-        }
-    }
     int status = 0;
     Json results = Json::array();
     for (const std::string& path : paths) {
@@ -195,42 +190,43 @@ void addTc(CLI::App& app, Action& action) {
                            " A semicolon before the frames means drop-frame, as --drop does; the labels that "
                            "drop-frame counting leaves out are refused. Quote a semicolon for the shell: "
                            "zavutil tc '01:00:00;00' --rate 29.97.");
+    // The arguments are checked as the command line is read, before the library starts.
     command->callback([&action, options] {
-        action = [options](LibrarySession&) {
-            const std::uint32_t rate = parseRate(options->rate);
-            const auto tc = parseTimecode(options->timecode);
-            if (!tc) {
-                throw UsageError("not a timecode HH:MM:SS:FF or HH:MM:SS;FF: '" + options->timecode + "'");
-            }
-            if (tc->dropFrame && options->noDrop) {
-                throw UsageError("the semicolon of " + options->timecode + " means drop-frame, --no-drop not");
-            }
-            if (tc->hours >= kMaxHours || tc->minutes >= 60 || tc->seconds >= 60 || tc->frames >= rate) {
-                throw UsageError("timecode out of range (hours below 120, minutes and seconds below 60, "
-                                 "frames below the rate " +
-                                 std::to_string(rate) + "): " + options->timecode);
-            }
-            const bool drop = options->drop || tc->dropFrame;
-            const std::uint32_t skipped = drop ? droppedFrames(rate) : 0;
-            if (tc->seconds == 0 && tc->minutes % 10 != 0 && tc->frames < skipped) {
-                Timecode before{tc->hours, tc->minutes - 1, 59, rate - 1, true};
-                Timecode after{tc->hours, tc->minutes, 0, skipped, true};
-                throw UsageError("drop-frame counting at " + std::to_string(rate) + " has no label " +
-                                 options->timecode + " (frames 00 to 0" + std::to_string(skipped - 1) +
-                                 " of minutes not divisible by ten are left out); the nearest labels are " +
-                                 timecodeText(before) + " and " + timecodeText(after));
-            }
-            std::uint32_t frames = 0;
-            const std::int32_t code =
-                UTIL::ConvertTCToFrames(tc->hours, tc->minutes, tc->seconds, tc->frames, rate, drop, &frames);
-            if (code < 0) {
-                throw Failure{code, options->timecode, ""};
-            }
-            const std::uint32_t maximum = maxDuration(rate, drop);
-            if (frames >= maximum) {
-                throw UsageError("timecode " + options->timecode + " is past the maximum duration (" +
-                                 std::to_string(maximum) + " frames at " + std::to_string(rate) + ")");
-            }
+        const std::uint32_t rate = parseRate(options->rate);
+        const auto tc = parseTimecode(options->timecode);
+        if (!tc) {
+            throw UsageError("not a timecode HH:MM:SS:FF or HH:MM:SS;FF: '" + options->timecode + "'");
+        }
+        if (tc->dropFrame && options->noDrop) {
+            throw UsageError("the semicolon of " + options->timecode + " means drop-frame, --no-drop not");
+        }
+        if (tc->hours >= kMaxHours || tc->minutes >= 60 || tc->seconds >= 60 || tc->frames >= rate) {
+            throw UsageError("timecode out of range (hours below 120, minutes and seconds below 60, "
+                             "frames below the rate " +
+                             std::to_string(rate) + "): " + options->timecode);
+        }
+        const bool drop = options->drop || tc->dropFrame;
+        const std::uint32_t skipped = drop ? droppedFrames(rate) : 0;
+        if (tc->seconds == 0 && tc->minutes % 10 != 0 && tc->frames < skipped) {
+            Timecode before{tc->hours, tc->minutes - 1, 59, rate - 1, true};
+            Timecode after{tc->hours, tc->minutes, 0, skipped, true};
+            throw UsageError("drop-frame counting at " + std::to_string(rate) + " has no label " +
+                             options->timecode + " (frames 00 to 0" + std::to_string(skipped - 1) +
+                             " of minutes not divisible by ten are left out); the nearest labels are " +
+                             timecodeText(before) + " and " + timecodeText(after));
+        }
+        std::uint32_t frames = 0;
+        const std::int32_t code =
+            UTIL::ConvertTCToFrames(tc->hours, tc->minutes, tc->seconds, tc->frames, rate, drop, &frames);
+        if (code < 0) {
+            throw Failure{code, options->timecode, ""};
+        }
+        const std::uint32_t maximum = maxDuration(rate, drop);
+        if (frames >= maximum) {
+            throw UsageError("timecode " + options->timecode + " is past the maximum duration (" +
+                             std::to_string(maximum) + " frames at " + std::to_string(rate) + ")");
+        }
+        action = [options, rate, drop, frames](LibrarySession&) {
             if (options->json) {
                 printLine(jsonText(Json{{"timecode", options->timecode},
                                         {"rate", rate},
@@ -258,8 +254,8 @@ void addMaxdur(CLI::App& app, Action& action) {
     addJsonFlag(command, options->json, "Print one JSON object");
     setFooter(command, std::string(kDropHelp) + " A timecode of tc counts below this maximum.");
     command->callback([&action, options] {
-        action = [options](LibrarySession&) {
-            const std::uint32_t rate = parseRate(options->rate);
+        const std::uint32_t rate = parseRate(options->rate);
+        action = [options, rate](LibrarySession&) {
             const std::uint32_t frames = maxDuration(rate, options->drop);
             if (options->json) {
                 printLine(jsonText(Json{{"rate", rate}, {"drop", options->drop}, {"frames", frames}}));
@@ -283,6 +279,11 @@ void addPathCommand(CLI::App& app, Action& action, const std::string& name, cons
     addJsonFlag(command, options->json, "Print one JSON object, or an array of them for several paths");
     setFooter(command, pathFormHelp());
     command->callback([&action, options, name, key, convert] {
+        for (const std::string& path : options->paths) {
+            if (path.empty()) {
+                throw UsageError("a path is empty");
+            }
+        }
         action = [options, name, key, convert](LibrarySession&) {
             return convertPaths(name, options->paths, options->json, key, convert);
         };
@@ -302,15 +303,11 @@ void addMobid(CLI::App& app, Action& action) {
     setFooter(command, "Fields, one per line: SMPTELabel (12 bytes), length, instanceHigh, instanceMid, "
                        "instanceLow, material.Data1 to material.Data4, in hexadecimal.");
     command->callback([&action, options] {
-        action = [options](LibrarySession&) {
-            UTIL::aafMobID_t id{};
-            const std::int32_t code = UTIL::GetMobIDFromString(options->hex.c_str(), &id);
-            if (code == E_INVALIDARG) {
-                throw UsageError("not a MobID of 64 hexadecimal digits: '" + options->hex + "'");
-            }
-            if (code < 0) {
-                throw Failure{code, options->hex, ""};
-            }
+        UTIL::aafMobID_t id{};
+        if (UTIL::GetMobIDFromString(options->hex.c_str(), &id) < 0) {
+            throw UsageError("not a MobID of 64 hexadecimal digits: '" + options->hex + "'");
+        }
+        action = [options, id](LibrarySession&) {
             const std::string label = hexBytes(id.SMPTELabel, sizeof id.SMPTELabel);
             const std::string length = hexBytes(&id.length, 1);
             const std::string high = hexBytes(&id.instanceHigh, 1);
@@ -404,15 +401,24 @@ void addStamp(CLI::App& app, Action& action) {
                        "YYYY-MM-DD HH:MM:SS.");
     command->callback([&action, options, text, time] {
         if (text->count() == 0 && time->count() == 0) {
-            throw CLI::RequiredError("stamp needs a text or --time");
+            throw CLI::ValidationError("a text or --time is required");
         }
         const bool byTime = time->count() > 0;
-        action = [options, byTime](LibrarySession&) {
+        std::int32_t seconds = 0;
+        std::string joined;
+        if (byTime) {
+            seconds = static_cast<std::int32_t>(parseDecimal(options->time, std::numeric_limits<std::int32_t>::min(),
+                                                             std::numeric_limits<std::int32_t>::max(),
+                                                             "--time (seconds since 1970)"));
+        } else {
+            for (const std::string& word : options->words) {
+                joined += joined.empty() ? word : " " + word;
+            }
+            checkStampText(joined);
+        }
+        action = [options, byTime, seconds, joined](LibrarySession&) {
             UTIL::aafTimeStamp_t stamp{};
             if (byTime) {
-                const auto seconds = static_cast<std::int32_t>(
-                    parseDecimal(options->time, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max(), "--time (seconds since 1970)"));
                 const std::int32_t code = UTIL::ConvertTime(seconds, &stamp);
                 if (code < 0) {
                     throw Failure{code, options->time, ""};
@@ -420,11 +426,6 @@ void addStamp(CLI::App& app, Action& action) {
                 printStamp(stamp, options->json, false, Json{{"time", seconds}});
                 return 0;
             }
-            std::string joined;
-            for (const std::string& word : options->words) {
-                joined += joined.empty() ? word : " " + word;
-            }
-            checkStampText(joined);
             std::int32_t code;
             try {
                 UTIL::ZAVString value = hostString(joined);

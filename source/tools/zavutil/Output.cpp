@@ -201,8 +201,11 @@ void printLine(std::string_view line) {
 }
 
 void finishOutput() {
-    errno = 0;
-    std::fflush(stdout);
+    // A write that failed earlier (a flush of std::cout by CLI11) has left its errno.
+    if (!std::ferror(stdout)) {
+        errno = 0;
+        std::fflush(stdout);
+    }
     checkOutput();
 }
 

@@ -222,9 +222,19 @@ int main(int argc, char** argv) {
         app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CommandLineError& error) {
         return usageError(error.command, error.text);
+    } catch (const UsageError& error) {
+        // A command's own check of its arguments, made as the line is read.
+        return usageError(app.get_subcommands().front()->get_name(), error.what());
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {
             app.exit(error); // --help, --version
+            try {
+                finishOutput();
+            } catch (const WriteError& failed) {
+                std::fprintf(stderr, "zavutil: standard output cannot be written: %s\n",
+                             errorText(failed.error).c_str());
+                return kExitFailure;
+            }
             return 0;
         }
         for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
