@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 // - the default log directory comes from XDG_STATE_HOME (else HOME) natively, from LOCALAPPDATA on Windows;
 // - user rights (a directory another user may not read, a log file of another user) are tested natively
 //   only: the Windows build runs under wine, where the one user may do everything;
-// - names with control characters and their escapes on a terminal are tested natively only: Windows
-//   refuses such names, and the pseudo-terminal is a POSIX one.
+// - the escapes of names on a terminal are tested natively only, on a pseudo-terminal: Windows refuses most
+//   such names, and under wine the tests get no console whose text they could read back.
 #if defined(_WIN32)
 constexpr const char* kLogBaseVariable = "LOCALAPPDATA";
 #else
