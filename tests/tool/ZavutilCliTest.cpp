@@ -115,9 +115,10 @@ TEST_F(ZavutilCliTest, UnreadableDirectoryIsAccessDenied) {
     const ScopedEnvironment logDir("ZAVUTIL_LOG_DIR", sharedDirectory(_tree).c_str());
     const std::string media = makeTree();
     fs::permissions(_tree.path("media/clips"), other.empty() ? fs::perms::none : fs::perms::owner_all);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"ls", media, "clips"}, {"ls", media, "clips", "--count"},
-          {"ls", media + "/clips", "--json"}, {"ls", media, "clips", "-0"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"ls", media, "clips"},
+                                                      {"ls", media, "clips", "--count"},
+                                                      {"ls", media + "/clips", "--json"},
+                                                      {"ls", media, "clips", "-0"}}) {
         SCOPED_TRACE(joined(arguments));
         expectFailure(zavutil(arguments, "", other), "ERROR_ACCESS_DENIED (access denied)", "clips");
     }
@@ -206,14 +207,18 @@ TEST_F(ZavutilCliTest, FailedWriteToStandardOutputExitsWithOne) {
     const std::string media = makeTree();
     // The device refuses every write (wine maps Z:\dev\full to it).
     const std::string full = kWindowsBuild ? "Z:\\dev\\full" : "/dev/full";
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"ls", media, "clips"}, {"ls", media, "clips", "--json"},
-          {"tc", "00:00:01:00", "--rate", "25"}, {"url", "a", "b", "--json"}, {"--help"}, {"ls", "--help"},
-          {"--version"}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"ls", media, "clips"},
+                                                      {"ls", media, "clips", "--json"},
+                                                      {"tc", "00:00:01:00", "--rate", "25"},
+                                                      {"url", "a", "b", "--json"},
+                                                      {"--help"},
+                                                      {"ls", "--help"},
+                                                      {"--version"}}) {
         SCOPED_TRACE(joined(arguments));
         const ToolRun run = zavutil(arguments, full);
         EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find("standard output cannot be written: No space left on device"), std::string::npos)
+        EXPECT_NE(run.err.find("standard output cannot be written: No space left on device"),
+                  std::string::npos)
             << run.err;
         EXPECT_EQ(run.err.rfind("zavutil: ", 0), 0u) << run.err;
     }
@@ -262,10 +267,10 @@ TEST_F(ZavutilCliTest, RatesByNameCountAsTheirTimebase) {
         const char* rate;
         int timebase; ///< 0: refused
     } cases[] = {
-        {"23.976", 24}, {"23.98", 24},  {"24", 24},     {"25", 25},     {"29.97", 30},  {"29.970", 30},
-        {"30", 30},     {"30.0", 30},   {"47.952", 48}, {"48", 48},     {"50", 50},     {"59.94", 60},
-        {"60", 60},     {"119.88", 120}, {"29.9", 0},   {"29.971", 0},  {"25.5", 0},    {"30.", 0},
-        {".5", 0},      {"0.0", 0},     {"29.97.0", 0}, {"29,97", 0},   {"23.9760", 0}, {"9942.5", 0},
+        {"23.976", 24}, {"23.98", 24},   {"24", 24},     {"25", 25},    {"29.97", 30},  {"29.970", 30},
+        {"30", 30},     {"30.0", 30},    {"47.952", 48}, {"48", 48},    {"50", 50},     {"59.94", 60},
+        {"60", 60},     {"119.88", 120}, {"29.9", 0},    {"29.971", 0}, {"25.5", 0},    {"30.", 0},
+        {".5", 0},      {"0.0", 0},      {"29.97.0", 0}, {"29,97", 0},  {"23.9760", 0}, {"9942.5", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
@@ -328,8 +333,9 @@ TEST_F(ZavutilCliTest, TimecodesStayBelowTheMaximumDuration) {
         const char* rate;
         const char* drop; ///< the flag of maxdur
     } cases[] = {
-        {"119:59:59:29", "30", "--no-drop"}, {"119:59:59;29", "30", "--drop"}, {"119:59:59;59", "59.94", "--drop"},
-        {"119:59:59:24", "25", "--drop"},    {"119:59:59:23", "23.976", "--no-drop"},
+        {"119:59:59:29", "30", "--no-drop"},     {"119:59:59;29", "30", "--drop"},
+        {"119:59:59;59", "59.94", "--drop"},     {"119:59:59:24", "25", "--drop"},
+        {"119:59:59:23", "23.976", "--no-drop"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.timecode) + " at " + c.rate);
@@ -397,7 +403,8 @@ TEST_F(ZavutilCliTest, ShortOptions) {
     const std::string media = makeTree();
     EXPECT_EQ(zavutil({"tc", "00:00:01:00", "-r", "25"}).lines(), std::vector<std::string>{"25"});
     EXPECT_EQ(zavutil({"tc", "00:00:01:00", "-r25"}).lines(), std::vector<std::string>{"25"});
-    EXPECT_EQ(zavutil({"maxdur", "-jr", "25"}).lines(), zavutil({"maxdur", "--json", "--rate", "25"}).lines());
+    EXPECT_EQ(zavutil({"maxdur", "-jr", "25"}).lines(),
+              zavutil({"maxdur", "--json", "--rate", "25"}).lines());
     EXPECT_EQ(zavutil({"ls", media, "clips", "-p", "*.mxf"}).lines(),
               zavutil({"ls", media, "clips", "--pattern", "*.mxf"}).lines());
     EXPECT_EQ(parseJson(zavutil({"name", "a.b", "-j"}).out)["name"], "a");
@@ -465,7 +472,10 @@ TEST_F(ZavutilCliTest, JsonIsValidUtf8WhateverTheNames) {
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, names);
     // Arguments that are not UTF-8 come back valid too.
-    const ToolRun url = zavutil({"url", "a\xFF" "b", "c", "--json"});
+    const ToolRun url = zavutil({"url",
+                                 "a\xFF"
+                                 "b",
+                                 "c", "--json"});
     ASSERT_EQ(url.status, 0) << url.err;
     EXPECT_EQ(parseJson(url.out).size(), 2u) << url.out;
 }
@@ -491,9 +501,12 @@ TEST_F(ZavutilCliTest, ControlCharactersAreEscapedOnATerminal) {
         std::string name;
         std::string shown;
     } cases[] = {
-        {"tab\there.wav", "tab\\there.wav"},   {"line\nend.wav", "line\\nend.wav"},
-        {"one\x01.wav", "one\\001.wav"},       {"del\x7F.wav", "del\\177.wav"},
-        {"back\\slash.wav", "back\\\\slash.wav"}, {"c1\u0085.wav", "c1\\302\\205.wav"},
+        {"tab\there.wav", "tab\\there.wav"},
+        {"line\nend.wav", "line\\nend.wav"},
+        {"one\x01.wav", "one\\001.wav"},
+        {"del\x7F.wav", "del\\177.wav"},
+        {"back\\slash.wav", "back\\\\slash.wav"},
+        {"c1\u0085.wav", "c1\\302\\205.wav"},
         {u8"\u00FCn\u00EFcode.wav", u8"\u00FCn\u00EFcode.wav"},
     };
     _tree.makeDirectory("media/odd");
@@ -509,7 +522,8 @@ TEST_F(ZavutilCliTest, ControlCharactersAreEscapedOnATerminal) {
     const ToolRun plain = zavutil({"ls", media, "odd", "-0"});
     EXPECT_EQ(plain.status, 0) << plain.err;
     std::vector<std::string> got;
-    for (std::size_t start = 0, end; (end = plain.out.find('\0', start)) != std::string::npos; start = end + 1) {
+    for (std::size_t start = 0, end; (end = plain.out.find('\0', start)) != std::string::npos;
+         start = end + 1) {
         got.push_back(plain.out.substr(start, end - start));
     }
     std::sort(got.begin(), got.end());
@@ -525,7 +539,8 @@ TEST_F(ZavutilCliTest, ControlCharactersAreEscapedOnATerminal) {
     // JSON and NUL-separated output stay exact on a terminal.
     const ToolRun json = zavutilOnTerminal({"ls", media, "odd", "-p", "tab*", "-j"});
     EXPECT_EQ(parseJson(json.out)["entries"][0]["name"], "tab\there.wav");
-    EXPECT_EQ(zavutilOnTerminal({"ls", media, "odd", "-p", "tab*", "-0"}).out, std::string("tab\there.wav") + '\0');
+    EXPECT_EQ(zavutilOnTerminal({"ls", media, "odd", "-p", "tab*", "-0"}).out,
+              std::string("tab\there.wav") + '\0');
 }
 #endif
 

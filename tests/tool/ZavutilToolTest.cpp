@@ -1,6 +1,6 @@
 // Tests of the zavutil command-line tool: the built executable run as a child process, its output read back.
-#include "ZavutilRun.h"
 #include "ZAVVersion.h"
+#include "ZavutilRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -130,17 +130,19 @@ TEST_F(ZavutilToolTest, MaxdurGivesTheFramesOf120Hours) {
         const char* rate;
         const char* frames;
         const char* dropFrames;
-    } cases[] = {{"24", "10368000", "10368000"}, {"25", "10800000", "10800000"},
-                 {"29", "12528000", "12528000"}, {"30", "12960000", "12947040"},
-                 {"50", "21600000", "21600000"}, {"60", "25920000", "25894080"},
+    } cases[] = {{"24", "10368000", "10368000"},      {"25", "10800000", "10800000"},
+                 {"29", "12528000", "12528000"},      {"30", "12960000", "12947040"},
+                 {"50", "21600000", "21600000"},      {"60", "25920000", "25894080"},
                  {"9942", "4294944000", "4294944000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         const ToolRun run = zavutil({"maxdur", "--rate", c.rate});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.lines(), std::vector<std::string>{c.frames});
-        EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--no-drop"}).lines(), std::vector<std::string>{c.frames});
-        EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--drop"}).lines(), std::vector<std::string>{c.dropFrames});
+        EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--no-drop"}).lines(),
+                  std::vector<std::string>{c.frames});
+        EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--drop"}).lines(),
+                  std::vector<std::string>{c.dropFrames});
     }
 }
 
@@ -388,7 +390,8 @@ TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {
 
 TEST_F(ZavutilToolTest, LsJsonOfAnEmptyListingAndOfACount) {
     const std::string media = makeTree();
-    const nlohmann::json none = parseJson(zavutil({"ls", media, "clips", "--pattern", "*.mov", "--json"}).out);
+    const nlohmann::json none =
+        parseJson(zavutil({"ls", media, "clips", "--pattern", "*.mov", "--json"}).out);
     EXPECT_TRUE(none["entries"].is_array());
     EXPECT_TRUE(none["entries"].empty());
     const nlohmann::json count = parseJson(zavutil({"ls", media, "clips", "--count", "--json"}).out);
@@ -408,7 +411,8 @@ TEST_F(ZavutilToolTest, LsPrintsNamesInUtf8) {
     const ToolRun run = zavutil({"ls", media, "clips/reel1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(sorted(run.lines()), (std::vector<std::string>{"a.wav", name}));
-    const nlohmann::json json = parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
+    const nlohmann::json json =
+        parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
     ASSERT_EQ(json["entries"].size(), 1u);
     EXPECT_EQ(json["entries"][0]["name"], name);
 }

@@ -3,8 +3,8 @@
 
 #include "Output.h"
 #include "Platform.h"
-#include "System.h"
 #include "QRXHost.h"
+#include "System.h"
 
 #include <cstdlib>
 #include <ctime>

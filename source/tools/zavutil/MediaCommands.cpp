@@ -163,7 +163,8 @@ std::string timecodeText(const Timecode& tc) {
 
 /// Adds --drop and --no-drop to `command`, one excluding the other.
 void addDropFlags(CLI::App* command, bool& drop, bool& noDrop) {
-    CLI::Option* on = command->add_flag("--drop", drop, "Count in drop-frame (2 frame numbers at 30, 4 at 60)");
+    CLI::Option* on =
+        command->add_flag("--drop", drop, "Count in drop-frame (2 frame numbers at 30, 4 at 60)");
     command->add_flag("--no-drop", noDrop, "Count every frame (the default)")->excludes(on);
 }
 
@@ -228,10 +229,8 @@ void addTc(CLI::App& app, Action& action) {
         }
         action = [options, rate, drop, frames](LibrarySession&) {
             if (options->json) {
-                printLine(jsonText(Json{{"timecode", options->timecode},
-                                        {"rate", rate},
-                                        {"drop", drop},
-                                        {"frames", frames}}));
+                printLine(jsonText(Json{
+                    {"timecode", options->timecode}, {"rate", rate}, {"drop", drop}, {"frames", frames}}));
             } else {
                 printLine(std::to_string(frames));
             }
@@ -392,11 +391,13 @@ void addStamp(CLI::App& app, Action& action) {
     CLI::Option* text = command->add_option(
         "text", options->words,
         "Date and time, YYYY-MM-DD HH:MM:SS or YYYY-MM-DDTHH:MM:SS (words joined by a space)");
-    CLI::Option* time = command->add_option("--time", options->time,
-                                            "Seconds since 1970-01-01 00:00:00 UTC, -2147483648 to 2147483647 "
-                                            "(1901-12-13 to 2038-01-19); the stamp keeps the date only");
+    CLI::Option* time =
+        command->add_option("--time", options->time,
+                            "Seconds since 1970-01-01 00:00:00 UTC, -2147483648 to 2147483647 "
+                            "(1901-12-13 to 2038-01-19); the stamp keeps the date only");
     text->excludes(time);
-    addJsonFlag(command, options->json, "Print one JSON object (timeOfDayKept says whether the time is kept)");
+    addJsonFlag(command, options->json,
+                "Print one JSON object (timeOfDayKept says whether the time is kept)");
     setFooter(command, "The text must be a real calendar date with every field in range. Printed as "
                        "YYYY-MM-DD HH:MM:SS.");
     command->callback([&action, options, text, time] {
@@ -407,9 +408,9 @@ void addStamp(CLI::App& app, Action& action) {
         std::int32_t seconds = 0;
         std::string joined;
         if (byTime) {
-            seconds = static_cast<std::int32_t>(parseDecimal(options->time, std::numeric_limits<std::int32_t>::min(),
-                                                             std::numeric_limits<std::int32_t>::max(),
-                                                             "--time (seconds since 1970)"));
+            seconds = static_cast<std::int32_t>(
+                parseDecimal(options->time, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max(), "--time (seconds since 1970)"));
         } else {
             for (const std::string& word : options->words) {
                 joined += joined.empty() ? word : " " + word;

@@ -43,7 +43,8 @@ const char* const kRateHelp =
     "Frames per second: a whole number from 1 to 9942, or an NTSC rate (23.976, 23.98, 29.97, 47.952, 59.94, "
     "119.88, ...), which counts as its integer timebase (29.97 is 30, 59.94 is 60)";
 
-std::int64_t parseDecimal(const std::string& text, std::int64_t min, std::int64_t max, const std::string& what) {
+std::int64_t parseDecimal(const std::string& text, std::int64_t min, std::int64_t max,
+                          const std::string& what) {
     const std::string range = std::to_string(min) + " to " + std::to_string(max);
     const bool negative = !text.empty() && text[0] == '-' && min < 0;
     std::uint64_t magnitude = 0;
@@ -52,7 +53,8 @@ std::int64_t parseDecimal(const std::string& text, std::int64_t min, std::int64_
     if (!digitsValue(text, negative ? 1 : 0, text.size(), limit, &magnitude)) {
         throw UsageError(what + " must be a decimal number from " + range + ": '" + text + "'");
     }
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::int64_t value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (value < min || value > max) {
         throw UsageError(what + " is out of range (" + range + "): " + text);
     }

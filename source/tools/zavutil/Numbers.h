@@ -9,7 +9,8 @@ namespace zavutil {
 /// The decimal integer `text` (an optional minus sign, then digits; leading zeros are decimal too) in
 /// [`min`, `max`]. Throws UsageError naming `what`, the range and the text otherwise (hexadecimal, a sign
 /// where none is allowed, spaces, an empty text, a value out of range).
-std::int64_t parseDecimal(const std::string& text, std::int64_t min, std::int64_t max, const std::string& what);
+std::int64_t parseDecimal(const std::string& text, std::int64_t min, std::int64_t max,
+                          const std::string& what);
 
 /// The highest rate whose 120 hours fit in the 32 bits of a frame count.
 constexpr std::uint32_t kMaxRate = 9942;

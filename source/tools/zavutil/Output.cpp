@@ -165,9 +165,10 @@ std::string jsonString(std::string_view text) {
         }
         // A UTF-8 sequence passes whole when it is well-formed (no overlong form, no surrogate, nothing past
         // U+10FFFF); otherwise its first byte becomes U+FFFD and the scan goes on after it.
-        const std::size_t length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                                   : byte >= 0xF0 && byte <= 0xF4                       ? 4
-                                                                                        : 0;
+        const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                                   : byte >= 0xE0 && byte <= 0xEF ? 3
+                                   : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                                  : 0;
         bool valid = length != 0 && i + length <= text.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
             valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;

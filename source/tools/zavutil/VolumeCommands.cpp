@@ -102,9 +102,12 @@ struct Entry {
     std::string modified; ///< local ISO 8601, or empty
 };
 
-/// The Win32 errors with which a search ends without a failure: nothing matched, or no more entries.
+/// The Win32 errors with which a search ends without a failure.
+constexpr std::uint32_t kErrorFileNotFound = 2; ///< ERROR_FILE_NOT_FOUND: nothing matched
+constexpr std::uint32_t kErrorNoMoreFiles = 18; ///< ERROR_NO_MORE_FILES: the end of the entries
+
 bool searchEnded(std::uint32_t error) {
-    return error == 0 || error == 2 || error == 18;
+    return error == 0 || error == kErrorFileNotFound || error == kErrorNoMoreFiles;
 }
 
 /// Lists the entries of the volume's current directory that match `pattern`, one at a time, without "."
@@ -142,7 +145,8 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
 std::string terminalText(const std::string& name) {
     std::string out;
     const auto octal = [&out](unsigned char byte) {
-        const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+        const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                               static_cast<char>('0' + ((byte >> 3) & 7)),
                                static_cast<char>('0' + (byte & 7))};
         out.append(digits, sizeof digits);
     };
@@ -207,7 +211,8 @@ void addVolume(CLI::App& app, Action& action) {
             const std::string serial = serialText(volume->GetVolumeSerialNumber());
             const char* kind = kindName(volume->GetVolumeType());
             if (options->json) {
-                printLine(jsonText(Json{{"root", root}, {"label", label}, {"serial", serial}, {"kind", kind}}));
+                printLine(
+                    jsonText(Json{{"root", root}, {"label", label}, {"serial", serial}, {"kind", kind}}));
             } else {
                 printLine(root);
                 printLine(label);
@@ -233,15 +238,16 @@ void addLs(CLI::App& app, Action& action) {
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
     command->add_option("root", options->root, "The volume's root directory")->required();
     command->add_option("dir", options->dir, "A directory below the root (several levels allowed)");
-    command->add_option("-p,--pattern", options->pattern, "Names to list, with * and ? as Windows matches them")
+    command
+        ->add_option("-p,--pattern", options->pattern, "Names to list, with * and ? as Windows matches them")
         ->capture_default_str();
     CLI::Option* dates = command->add_flag("--dates", options->dates,
                                            "Print each entry's modification date (local time, ISO 8601) and "
                                            "a tab before its name");
     CLI::Option* count =
         command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
-    CLI::Option* json = addJsonFlag(command, options->json,
-                                    "Print one JSON object whose entries array is written as the entries come");
+    CLI::Option* json = addJsonFlag(
+        command, options->json, "Print one JSON object whose entries array is written as the entries come");
     command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
         ->excludes(json)
         ->excludes(count);

@@ -131,8 +131,9 @@ void checkWords(const CLI::App& app, const std::vector<std::string>& words) {
                 const std::string name = word.substr(0, word.find('='));
                 const CLI::Option* option = findOption(app, command, name);
                 if (option == nullptr) {
-                    throw CommandLineError{where(), "unknown option " + name +
-                                                        suggestion(name, optionNames(app, command), "options")};
+                    throw CommandLineError{where(),
+                                           "unknown option " + name +
+                                               suggestion(name, optionNames(app, command), "options")};
                 }
                 if (takesValue(option) && name.size() == word.size()) {
                     ++i; // its value, which may begin with a minus sign
@@ -144,8 +145,9 @@ void checkWords(const CLI::App& app, const std::vector<std::string>& words) {
                 const CLI::Option* option = findOption(app, command, std::string("-") + word[k]);
                 if (option == nullptr) {
                     const std::string name = std::string("-") + word[k];
-                    throw CommandLineError{where(), "unknown option " + name +
-                                                        suggestion(name, optionNames(app, command), "options")};
+                    throw CommandLineError{where(),
+                                           "unknown option " + name +
+                                               suggestion(name, optionNames(app, command), "options")};
                 }
                 if (takesValue(option)) {
                     if (k + 1 == word.size()) {
@@ -163,7 +165,8 @@ void checkWords(const CLI::App& app, const std::vector<std::string>& words) {
                 }
             }
             if (command == nullptr) {
-                throw CommandLineError{"", "unknown command " + word + suggestion(word, commands, "commands")};
+                throw CommandLineError{"",
+                                       "unknown command " + word + suggestion(word, commands, "commands")};
             }
         }
     }
