@@ -102,6 +102,11 @@ public:
     /// before 1970 or after 2106. Throws ZAV_E_NOSTRING for a null name, E_POINTER when no full path can be
     /// formed.
     std::uint32_t GetModificationDate(IQRXString* fileName) const;
+    /// The Win32 error number of this volume's last GetFirstFile or GetNextFile: 0 when it gave an entry,
+    /// ERROR_FILE_NOT_FOUND (2) when nothing matched, ERROR_NO_MORE_FILES (18) at the end of the entries,
+    /// otherwise the system's refusal (ERROR_ACCESS_DENIED, 5, for a directory that may not be read). 0
+    /// before any search. It tells an empty listing from one the system refused.
+    std::uint32_t GetLastSearchError() const;
 
 private:
     void ResolveRootPath(IQRXString* root, IQRXString** out);

@@ -31,6 +31,7 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
     fs::FindData& entry = _iteratorData->_entry;
     const std::uint32_t error =
         fs::findFirstFile(searchPath.c_str(), _iteratorData->_searchHandle, entry, fs::FindDetail::NameOnly);
+    _iteratorData->_lastError = error;
     if (error != fs::kErrorSuccess) {
         _logger.Write(kDebugLevelError, format("Failed to get the first file, err = %d, %s(%d)"),
                       static_cast<int>(error), ZAV_VOLUME_SITE);
@@ -55,6 +56,7 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
     }
     fs::FindData& entry = record->_entry;
     const std::uint32_t error = fs::findNextFile(record->_searchHandle, entry);
+    record->_lastError = error;
     if (error == fs::kErrorSuccess) {
         return volume::newString16(entry.fileName);
     }
@@ -64,6 +66,10 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
     _logger.Write(kDebugLevelError, format("Failed to get the next file, err = %d, %s(%d)"),
                   static_cast<int>(error), ZAV_VOLUME_SITE);
     return nullptr;
+}
+
+std::uint32_t ZAVVolume::GetLastSearchError() const {
+    return _iteratorData != nullptr ? _iteratorData->_lastError : 0;
 }
 
 std::uint32_t ZAVVolume::GetModificationDate(IQRXString* fileName) const {

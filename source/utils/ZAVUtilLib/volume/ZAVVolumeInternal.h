@@ -18,6 +18,7 @@ struct InternalIteratorData {
     fs::FindHandle _searchHandle;
     std::uint32_t _cookie = 0;
     fs::FindData _entry; ///< the entry last read, its name's storage reused from entry to entry
+    std::uint32_t _lastError = 0; ///< the Win32 error of the last search step (0: it gave an entry)
 };
 
 /// The directory stack: one name per level below the root, each in a host object of its own; the front is
