@@ -4,6 +4,7 @@
 #include "Output.h"
 #include "Platform.h"
 #include "QRXHost.h"
+#include "ZAVLogFileName.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -27,14 +28,10 @@ std::string chosenLogDir(const std::string& logDir) {
     return dir;
 }
 
-/// The library's file name for today: "ZAVLogger" and the local date as mm_dd_yy.
+/// The library's file name for today.
 std::string logFileName() {
     const std::time_t now = std::time(nullptr);
-    char date[16] = "";
-    if (const std::tm* local = std::localtime(&now)) {
-        std::strftime(date, sizeof date, "%m_%d_%y", local);
-    }
-    return std::string("ZAVLogger") + date + ".log";
+    return zav::logFileName(std::localtime(&now));
 }
 
 } // namespace
@@ -46,11 +43,18 @@ LibrarySession::LibrarySession(const std::string& logDir) {
         throw Failure{created < 0 ? created : E_POINTER, "", "the reference host gives no component factory"};
     }
     const std::string dir = chosenLogDir(logDir);
+    // The library names the log file in the Windows form, which the sink places through the drive mapping:
+    // a native directory (or TEMP) is handed over in that form, so that it stays where it is whatever
+    // drive the current directory is on.
+    const char* tempDir = std::getenv("TEMP");
+    const std::string libraryDir = !dir.empty()           ? toLibraryPath(dir)
+                                   : tempDir != nullptr ? toLibraryPath(tempDir)
+                                                        : std::string();
     std::int32_t started;
-    if (dir.empty()) {
+    if (libraryDir.empty()) {
         started = ZAVInitialize(factory);
     } else {
-        std::string bytes = dir; // ZAVInitialize takes a mutable pointer; it reads the bytes only.
+        std::string bytes = libraryDir; // ZAVInitialize takes a mutable pointer; it reads the bytes only.
         started = ZAVInitialize(factory, reinterpret_cast<unsigned char*>(bytes.data()));
     }
     factory->Release(); // only borrowed by the start-up

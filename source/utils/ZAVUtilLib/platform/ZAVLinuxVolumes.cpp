@@ -4,6 +4,8 @@
 #include "platform/ZAVFileNames.h"
 #include "platform/ZAVWindowsPaths.h"
 
+#include "ZAVHex.h"
+
 #include <algorithm>
 #include <iterator>
 #include <sstream>
@@ -11,18 +13,7 @@
 namespace UTIL::fs {
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+using zav::hexValue;
 
 std::string unescapeMountField(const std::string& field) {
     // mountinfo writes space, tab, newline and backslash as three octal digits (\040).

@@ -16,7 +16,6 @@ constexpr std::uint32_t kTokenDosStar = 0x10001;
 constexpr std::uint32_t kTokenDosQm = 0x10002;
 constexpr std::uint32_t kTokenDosDot = 0x10003;
 
-
 // The text "*.*" as a pattern holds it.
 bool isStarDotStar(const Text16& pattern) {
     return pattern.size() == 3 && pattern[0] == '*' && pattern[1] == kDot && pattern[2] == '*';
