@@ -180,6 +180,23 @@ TEST_F(FileSystemTest, PatternsSelectNamesAsWindowsDoes) {
     }
 }
 
+// A pattern's last part longer than a name may be (255 units) is refused before anything is matched, in every
+// form: plain units, wildcards, the DOS forms.
+TEST_F(FileSystemTest, PatternLongerThanANameIsRefusedBeforeMatching) {
+    for (const unsigned short unit : {'a', '?', '*', '<'}) {
+        SCOPED_TRACE(unit);
+        const fs::Text16 longest(255, unit);
+        std::uint32_t error = 0;
+        listNames(at("media\\") + longest, &error);
+        EXPECT_NE(error, fs::kErrorFilenameTooLong);
+        listNames(at("media\\") + longest + unit, &error);
+        EXPECT_EQ(error, fs::kErrorFilenameTooLong);
+    }
+    std::uint32_t error = 0;
+    listNames(at("missing\\") + fs::Text16(30000, '?'), &error);
+    EXPECT_EQ(error, fs::kErrorFilenameTooLong) << "before the directory is looked up";
+}
+
 TEST_F(FileSystemTest, NameOnlySearchListsTheSameNames) {
     for (const char* mask :
          {"*", "*.*", "*.wav", "CLIP*", "readme", "*.tar.*", "clip?.wav", "*.", "nothing*"}) {

@@ -3,6 +3,9 @@
 
 #include "platform/ZAVFileNames.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace UTIL::fs {
 namespace {
 
@@ -90,51 +93,72 @@ bool NamePattern::matches(const Text16& name) const {
     case Shape::General:
         break;
     }
-    // Memo over (token, unit) positions: 0 unknown, 1 no match, 2 match.
-    std::vector<unsigned char> memo((_tokens.size() + 1) * (nameSize + 1), 0);
-    return matchesFrom(name, name.rfind(kDot), 0, 0, memo);
+    return matchesAnyForm(name);
 }
 
-// lastDot: the position of the name's last dot, which a DOS star may not pass.
-bool NamePattern::matchesFrom(const Text16& name, std::size_t lastDot, std::size_t p, std::size_t n,
-                              std::vector<unsigned char>& memo) const {
-    const std::size_t patternSize = _tokens.size();
-    const std::size_t nameSize = name.size();
-    unsigned char& known = memo[p * (nameSize + 1) + n];
-    if (known != 0) {
-        return known == 2;
-    }
-    const auto match = [&](std::size_t nextP, std::size_t nextN) {
-        return matchesFrom(name, lastDot, nextP, nextN, memo);
-    };
-    bool result = false;
-    if (p == patternSize) {
-        result = n == nameSize;
-    } else {
-        const std::uint32_t token = _tokens[p];
-        switch (token) {
-        case kTokenStar:
-            result = match(p + 1, n) || (n < nameSize && match(p, n + 1));
-            break;
-        case kTokenDosStar:
-            result = match(p + 1, n) ||
-                     (n < nameSize && (lastDot == Text16::npos || n < lastDot) && match(p, n + 1));
-            break;
-        case kTokenDosQm:
-            // One unit; none at a dot or at the end of the name.
-            result = (n == nameSize || name[n] == kDot) ? match(p + 1, n) : match(p + 1, n + 1);
-            break;
-        case kTokenDosDot:
-            // A dot, or nothing at the end of the name.
-            result = n == nameSize ? match(p + 1, n) : (name[n] == kDot && match(p + 1, n + 1));
-            break;
-        default:
-            result = n < nameSize && upcaseUnit(name[n]) == token && match(p + 1, n + 1);
-            break;
+// The general form runs the pattern as a set of token positions over the name, one unit at a time: no
+// recursion and no table per name; time at most pattern times name (only the span of positions that may be
+// live is visited, so a run of question marks costs one position per unit), memory the pattern's length. A
+// position is live where the tokens before it matched the units read so far; the pattern matches when its
+// end is live as the name ends.
+bool NamePattern::matchesAnyForm(const Text16& name) const {
+    const std::size_t tokens = _tokens.size();
+    const std::size_t lastDot = name.rfind(kDot); // a DOS star may not pass it
+    // Each thread keeps its two sets from name to name; only [low, high] of `current` may be set.
+    thread_local std::vector<unsigned char> current;
+    thread_local std::vector<unsigned char> next;
+    current.assign(tokens + 1, 0);
+    next.assign(tokens + 1, 0);
+    current[0] = 1;
+    std::size_t low = 0;
+    std::size_t high = 0;
+    for (std::size_t n = 0;; ++n) {
+        // The tokens that may match no unit here: a star, a DOS question mark at a dot or the end, a DOS
+        // dot at the end. They only lead forward, so one pass in order closes the set.
+        const bool atEnd = n == name.size();
+        const bool atDot = !atEnd && name[n] == kDot;
+        for (std::size_t p = low; p <= high && p < tokens; ++p) {
+            const std::uint32_t token = _tokens[p];
+            if (current[p] != 0 &&
+                (token == kTokenStar || token == kTokenDosStar ||
+                 (token == kTokenDosQm && (atEnd || atDot)) || (token == kTokenDosDot && atEnd))) {
+                current[p + 1] = 1;
+                high = std::max(high, p + 1);
+            }
         }
+        if (atEnd) {
+            return current[tokens] != 0;
+        }
+        // The tokens that take the unit at n.
+        const unsigned short upper = upcaseUnit(name[n]);
+        std::size_t nextLow = tokens + 1;
+        std::size_t nextHigh = 0;
+        const auto live = [&](std::size_t position) {
+            next[position] = 1;
+            nextLow = std::min(nextLow, position);
+            nextHigh = std::max(nextHigh, position);
+        };
+        for (std::size_t p = low; p <= high && p < tokens; ++p) {
+            if (current[p] == 0) {
+                continue;
+            }
+            const std::uint32_t token = _tokens[p];
+            if (token == kTokenStar || (token == kTokenDosStar && (lastDot == Text16::npos || n < lastDot))) {
+                live(p);
+            } else if ((token == kTokenDosQm && !atDot) || (token == kTokenDosDot && atDot) ||
+                       token == upper) {
+                live(p + 1);
+            }
+        }
+        std::fill(current.begin() + static_cast<std::ptrdiff_t>(low),
+                  current.begin() + static_cast<std::ptrdiff_t>(high + 1), 0);
+        if (nextLow > nextHigh) {
+            return false;
+        }
+        current.swap(next);
+        low = nextLow;
+        high = nextHigh;
     }
-    known = result ? 2 : 1;
-    return result;
 }
 
 } // namespace UTIL::fs
