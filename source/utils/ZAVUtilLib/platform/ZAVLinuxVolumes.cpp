@@ -144,7 +144,12 @@ std::string unescapeDeviceName(const std::string& name) {
 
 Text16 labelFromFileText(const std::string& text) {
     const std::size_t end = text.find_first_of("\r\n");
-    return decodeFileName(text.substr(0, end));
+    Text16 label = decodeFileName(text.substr(0, end));
+    if (label.size() > kMaxLabelUnits) {
+        const bool splitsPair = label[kMaxLabelUnits - 1] >= 0xD800 && label[kMaxLabelUnits - 1] <= 0xDBFF;
+        label.resize(splitsPair ? kMaxLabelUnits - 1 : kMaxLabelUnits);
+    }
+    return label;
 }
 
 } // namespace UTIL::fs
