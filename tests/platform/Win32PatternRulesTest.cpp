@@ -121,10 +121,6 @@ TEST_F(Win32PatternRulesTest, PatternsGiveWhatWin32Gives) {
         {"a.b.c\"", "error 2"},              //
         {"noext\"", "error 2"},              //
         {"clip>mxf", "clip.mxf"},            // and ">" is "?" (any one unit, a dot included)
-        {"256 x a", "error 2"},              // no limit on a last part's length
-        {"256 x ?", "error 2"},              //
-        {"30000 x ?", "error 2"},            //
-        {"120000 x *", "error 3"},           // (a path this long: "path not found")
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.id);

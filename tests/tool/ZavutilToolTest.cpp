@@ -371,14 +371,7 @@ TEST_F(ZavutilToolTest, LsWithAPatternFarTooLongIsRefused) {
     const std::string media = makeTree();
     const std::size_t units = UTIL::fs::currentSystem() == UTIL::fs::System::Posix ? 30000 : 4000;
     const ToolRun run = zavutil({"ls", media, "clips", "--pattern", std::string(units, '?')});
-    if (UTIL::fs::currentSystem() == UTIL::fs::System::Posix) {
-        expectFailure(run, "ERROR_FILENAME_EXCED_RANGE", "clips");
-    } else {
-        // Wine answers a name component over 255 units with "file not found" where Windows gives 206 (the
-        // deviation table of Win32PatternRulesTest): nothing matches.
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.lines(), std::vector<std::string>{});
-    }
+    expectFailure(run, "ERROR_FILENAME_EXCED_RANGE", "clips");
 }
 
 TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {

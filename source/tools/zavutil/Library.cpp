@@ -5,6 +5,7 @@
 #include "Platform.h"
 #include "QRXHost.h"
 #include "System.h"
+#include "ZAVLogFileName.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -26,14 +27,10 @@ std::string chosenLogDir(const std::string& logDir) {
     return defaultLogDirectory();
 }
 
-/// The library's file name for today: "ZAVLogger" and the local date as mm_dd_yy.
+/// The library's file name for today.
 std::string logFileName() {
     const std::time_t now = std::time(nullptr);
-    char date[16] = "";
-    if (const std::tm* local = std::localtime(&now)) {
-        std::strftime(date, sizeof date, "%m_%d_%y", local);
-    }
-    return std::string("ZAVLogger") + date + ".log";
+    return zav::logFileName(std::localtime(&now));
 }
 
 } // namespace
@@ -49,7 +46,11 @@ LibrarySession::LibrarySession(const std::string& logDir) {
     try {
         dir = chosenLogDir(logDir);
         _logFile = logFileLocation(dir, logFileName());
-        std::string bytes = dir; // ZAVInitialize takes a mutable pointer; it reads the bytes only.
+        // The library names the log file in the Windows form, which the sink places through the drive
+        // mapping: a native directory is handed over in that form, so that it stays where it is whatever
+        // drive the current directory is on.
+        const std::string libraryDir = toLibraryPath(dir);
+        std::string bytes = libraryDir.empty() ? dir : libraryDir; // read only, through a mutable pointer
         started = ZAVInitialize(factory, reinterpret_cast<unsigned char*>(bytes.data()));
     } catch (...) {
         factory->Release();

@@ -1,5 +1,6 @@
 // File paths made into percent-encoded "file:///" URLs, and the bare file name of a path.
 #include "core/ZAVHostRef.h"
+#include "ZAVHex.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
@@ -49,7 +50,7 @@ bool isSpecial(unsigned short unit) {
 }
 
 unsigned short upperHexDigit(unsigned value) {
-    return static_cast<unsigned short>(value < 10 ? '0' + value : 'A' + (value - 10));
+    return static_cast<unsigned short>(zav::upperHexDigit(value));
 }
 
 /// The units of a zero-terminated text up to its zero; a null text is empty.

@@ -4,6 +4,8 @@
 #include "platform/ZAVFileNames.h"
 #include "platform/ZAVWindowsPaths.h"
 
+#include "ZAVHex.h"
+
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
@@ -12,18 +14,7 @@
 namespace UTIL::fs {
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+using zav::hexValue;
 
 std::string unescapeMountField(const std::string& field) {
     // mountinfo writes space, tab, newline and backslash as three octal digits (\040).
@@ -169,7 +160,12 @@ std::string unescapeDeviceName(const std::string& name) {
 
 Text16 labelFromFileText(const std::string& text) {
     const std::size_t end = text.find_first_of("\r\n");
-    return decodeFileName(text.substr(0, end));
+    Text16 label = decodeFileName(text.substr(0, end));
+    if (label.size() > kMaxLabelUnits) {
+        const bool splitsPair = label[kMaxLabelUnits - 1] >= 0xD800 && label[kMaxLabelUnits - 1] <= 0xDBFF;
+        label.resize(splitsPair ? kMaxLabelUnits - 1 : kMaxLabelUnits);
+    }
+    return label;
 }
 
 } // namespace UTIL::fs

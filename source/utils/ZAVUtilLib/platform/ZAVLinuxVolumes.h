@@ -4,6 +4,7 @@
 
 #include "platform/ZAVFileSystem.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,7 +47,11 @@ bool serialFromText(const std::string& text, std::uint32_t& serial);
 /// Undoes udev's \xHH escapes of /dev/disk/by-label names.
 std::string unescapeDeviceName(const std::string& name);
 
-/// The label held by a label file: its first line, decoded as a file name is.
+/// The most UTF-16 units a volume label has.
+inline constexpr std::size_t kMaxLabelUnits = 32;
+
+/// The label held by a label file: its first line, decoded as a file name is, cut to kMaxLabelUnits (a
+/// surrogate pair is not split).
 Text16 labelFromFileText(const std::string& text);
 
 } // namespace UTIL::fs

@@ -2,6 +2,7 @@
 #include "core/ZAVAssert.h"
 #include "startup/ZAVGlobals.h"
 #include "core/ZAVHostRef.h"
+#include "ZAVLogFileName.h"
 #include "ZAVResult.h"
 #include "ZAVStartup.h"
 #include "startup/ZAVStartupInternal.h"
@@ -125,11 +126,8 @@ ZAVEnvironmentFunction setStartupEnvironment(ZAVEnvironmentFunction environment)
 }
 
 std::string makeLogFilePath(const unsigned char* pLogDir) {
-    char date[12] = {};
     std::tm local{};
-    if (localCalendarTime(gClock.load()(), &local)) {
-        std::strftime(date, sizeof date, "%m_%d_%y", &local);
-    }
+    const bool dated = localCalendarTime(gClock.load()(), &local);
 
     const char* directory = reinterpret_cast<const char*>(pLogDir);
     if (directory == nullptr) {
@@ -140,9 +138,7 @@ std::string makeLogFilePath(const unsigned char* pLogDir) {
         path = directory;
         path += '\\';
     }
-    path += "ZAVLogger";
-    path += date;
-    path += ".log";
+    path += zav::logFileName(dated ? &local : nullptr);
     return path;
 }
 

@@ -1,65 +1,29 @@
-// ZAVFileNames: file names between their bytes and UTF-16, with U+DC80..U+DCFF for bytes that are not UTF-8.
-#include "platform/ZAVFileNames.h"
+// ZAVFileNameCodec: the codec of file names between their bytes on disk and UTF-16, and the case rule of
+// names, for the library, the host and the tool. Well-formed UTF-8 is decoded; a byte that is not carries
+// over as U+DC80..U+DCFF, so every name survives.
+#pragma once
 
+#include "ZAVUpcaseTable.h"
+#include "ZAVUtf8.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
-namespace UTIL::fs {
-namespace {
+namespace zav {
 
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
+/// UTF-16 text in 16-bit units, as the file-system layer holds names and paths.
+using Text16 = std::basic_string<unsigned short>;
 
-// Decodes one well-formed UTF-8 sequence at `bytes[at]`; 0 when none starts there.
-std::size_t decodeSequence(const char* bytes, std::size_t size, std::size_t at, std::uint32_t& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const std::size_t left = size - at;
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF; // the range of the second byte, which excludes overlongs and surrogates
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (left < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuation(byte(i))) {
-            return 0;
-        }
-    }
-    std::uint32_t value = lead & (0xFF >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    codePoint = value;
-    return length;
-}
+/// Lone low surrogates U+DC80..U+DCFF carry the bytes that do not decode: U+DC00 + byte.
+inline constexpr unsigned short kEscapeBase = 0xDC00;
 
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    char bytes[4];
-    out.append(bytes, static_cast<std::size_t>(writeUtf8(bytes, codePoint) - bytes));
-}
-
-} // namespace
-
-void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
+/// The UTF-16 form of `size` bytes of a file name at `bytes`, written into `name` (its storage is reused).
+/// Well-formed UTF-8 is decoded; each byte that does not begin a well-formed sequence becomes the lone low
+/// surrogate U+DC00 + byte (U+DC80..U+DCFF), so no name is lost.
+inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
     // No sequence gives more units than it has bytes: the units are written into room for `size` of them
     // (the name's storage reused) and the text cut to what was written.
     name.resize(size);
@@ -89,7 +53,7 @@ void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
             continue;
         }
         std::uint32_t codePoint = 0;
-        const std::size_t length = decodeSequence(bytes, size, at, codePoint);
+        const std::size_t length = decodeUtf8(bytes, size, at, codePoint);
         if (length == 0) {
             *out++ = static_cast<unsigned short>(kEscapeBase + in[at]);
             ++at;
@@ -107,13 +71,16 @@ void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
     name.resize(static_cast<std::size_t>(out - first));
 }
 
-Text16 decodeFileName(const std::string& bytes) {
+/// The same for the bytes of `bytes`.
+inline Text16 decodeFileName(const std::string& bytes) {
     Text16 name;
     decodeFileName(bytes.data(), bytes.size(), name);
     return name;
 }
 
-bool appendFileNameBytes(const Text16& name, std::string& out) {
+/// Appends the bytes of `name` to `out` as encodeFileName makes them; false for a unit that has no byte
+/// form (`out` then holds a part).
+inline bool appendFileNameBytes(const Text16& name, std::string& out) {
     out.reserve(out.size() + name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned short unit = name[i];
@@ -138,7 +105,9 @@ bool appendFileNameBytes(const Text16& name, std::string& out) {
     return true;
 }
 
-bool encodeFileName(const Text16& name, std::string& bytes) {
+/// The bytes of a UTF-16 file name: the inverse of decodeFileName (U+DC80..U+DCFF give back their byte).
+/// False, with `bytes` unchanged, for a zero unit or a lone surrogate outside U+DC80..U+DCFF.
+inline bool encodeFileName(const Text16& name, std::string& bytes) {
     std::string out;
     if (!appendFileNameBytes(name, out)) {
         return false;
@@ -147,4 +116,4 @@ bool encodeFileName(const Text16& name, std::string& bytes) {
     return true;
 }
 
-} // namespace UTIL::fs
+} // namespace zav
