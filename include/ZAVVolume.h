@@ -57,7 +57,8 @@ public:
     /// normalised, the directory stack is emptied and the volume information read again. A search in
     /// progress is not touched. A null root reports "root != NULL" and throws E_POINTER, changing nothing.
     /// Throws ZAV_E_INVALIDPATH when the current directory cannot be read, when parent markers climb above
-    /// the top of the path, or when the result is not rooted (a drive form C:\..., or a leading backslash).
+    /// the top of the path, when the result is not rooted (a drive form C:\..., or a leading backslash), or
+    /// when the result, set again, would be refused: a root that GetRoot gives back sets the same root.
     void SetRoot(IQRXString* root);
 
     /// The volume's own root object with a new reference (AddRef); null without a root.
