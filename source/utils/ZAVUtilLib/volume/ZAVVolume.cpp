@@ -279,10 +279,18 @@ void ZAVVolume::DeleteInternalIteratorData(_qrxBool deleteData) {
     if (_iteratorData == nullptr) {
         return;
     }
-    fs::findClose(_iteratorData->_searchHandle);
     if (deleteData != kQRXFalse) {
+        // Out of the table first: no new hold can be taken, and a call that already holds the record finds it
+        // retired once it gets the lock.
         volume::unregisterIterator(_iteratorData->_cookie);
-        delete _iteratorData;
+    }
+    {
+        std::lock_guard<std::mutex> guard(_iteratorData->_lock);
+        fs::findClose(_iteratorData->_searchHandle);
+        _iteratorData->_retired = deleteData != kQRXFalse;
+    }
+    if (deleteData != kQRXFalse) {
+        volume::releaseIterator(_iteratorData);
         _iteratorData = nullptr;
     }
 }
