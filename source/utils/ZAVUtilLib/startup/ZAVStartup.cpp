@@ -1,7 +1,7 @@
 // Library start-up and shutdown: the process-wide services and their reference count.
 #include "core/ZAVAssert.h"
 #include "startup/ZAVGlobals.h"
-#include "core/ZAVHostRef.h"
+#include "ZAVHostRef.h"
 #include "ZAVResult.h"
 #include "ZAVStartup.h"
 #include "startup/ZAVStartupInternal.h"

@@ -2,7 +2,7 @@
 #include "ZAVVolume.h"
 
 #include "core/ZAVAssert.h"
-#include "core/ZAVHostRef.h"
+#include "ZAVHostRef.h"
 #include "volume/ZAVVolumeInternal.h"
 
 #include <cstddef>
