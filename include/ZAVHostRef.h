@@ -1,6 +1,8 @@
-// HostRef: the one owning handle the library uses for the host objects it holds (services, definitions).
+// HostRef: the one owning handle the library uses for the host objects it holds (services, definitions, the
+// strings of a volume). Exactly one pointer wide, so a class that holds one keeps the layout of a raw pointer.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 namespace UTIL {
@@ -36,6 +38,8 @@ public:
     T* get() const { return _object; }
     T* operator->() const { return _object; }
     explicit operator bool() const { return _object != nullptr; }
+    friend bool operator==(const HostRef& ref, std::nullptr_t) { return ref._object == nullptr; }
+    friend bool operator!=(const HostRef& ref, std::nullptr_t) { return ref._object != nullptr; }
 
     /// Releases the held reference, if any, and adopts `object`.
     void reset(T* object = nullptr) {
@@ -57,5 +61,7 @@ public:
 private:
     T* _object = nullptr;
 };
+
+static_assert(sizeof(HostRef<void>) == sizeof(void*), "a HostRef is exactly one pointer");
 
 } // namespace UTIL

@@ -3,6 +3,7 @@
 
 #include "QRXInterfaces.h"
 #include "ZAVExport.h"
+#include "ZAVHostRef.h"
 #include "ZAVLogger.h"
 
 #include <cstdint>
@@ -111,12 +112,13 @@ private:
     void DeleteInternalIteratorData(_qrxBool deleteData);
     void ReleaseStrings();
 
-    IQRXString* _root;
+    // The three strings each hold one reference of the volume's own (HostRef: one pointer, as a raw one).
+    HostRef<IQRXString> _root;
     mutable ZAVLogger _logger;
     InternalIteratorData* _iteratorData;
     ZAVDirectoryStack* _dirStack;
-    IQRXString* _separator;
-    IQRXString* _volumeLabel;
+    HostRef<IQRXString> _separator;
+    HostRef<IQRXString> _volumeLabel;
     std::uint32_t _volumeSerialNumber;
     _ZAVVolumeType _volumeType;
 };

@@ -20,7 +20,7 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
     fs::findClose(_iteratorData->_searchHandle);
     Text16 searchPath;
     if (!ZAV_ASSERT(_root != NULL) ||
-        !volume::fullPathText(_root, _separator, _dirStack, _logger, searchPath)) {
+        !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, searchPath)) {
         guard.unlock();
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
@@ -77,7 +77,7 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
 
 std::uint32_t ZAVVolume::GetModificationDate(IQRXString* fileName) const {
     Text16 path;
-    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
+    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, path)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }
