@@ -37,8 +37,8 @@ struct ZAVDirectoryStack;
 /// Ownership: the volume owns its root, separator and label strings (one reference each), its iterator
 /// record and its directory stack; it never keeps the caller's root object. GetRoot, GetPathSeparator and
 /// GetVolumeLabel hand out a new reference to the volume's own object; GetFullPath and the entry names are
-/// new objects. The caller releases every string it receives. No lock is taken: a volume is used by one
-/// thread at a time.
+/// new objects. The caller releases every string it receives. A volume is used by one thread at a time; only
+/// its cookie may travel to other threads (GetNextFile).
 class ZAV_API ZAVVolume {
 public:
     /// A volume without a root for null, else a volume on `root` as SetRoot sets it. Throws the failure of
@@ -98,6 +98,8 @@ public:
     /// The next entry's name of the search that `cookie` designates, as a new string; null at the end of
     /// the entries (silently, again on every later call) or on failure (logged at level 1). A cookie of 0,
     /// one never handed out or one whose volume is gone is logged as not set or invalid and gives null.
+    /// A cookie may be used from any thread, through any volume, also while its own volume lists, starts a
+    /// new search or is destroyed: each call gives the search's next entry to one caller only, or null.
     IQRXString* GetNextFile(std::uint32_t& cookie) const;
     /// The last-write instant of the entry `fileName` in the current directory, in seconds since
     /// 1970-01-01 00:00:00 UTC. 0 when it cannot be read (logged at level 2); all bits set for an instant
