@@ -1,5 +1,5 @@
 // HostRef: the one owning handle the library uses for the host objects it holds (services, definitions, the
-// strings of a volume). Exactly one pointer wide, so a class that holds one keeps the layout of a raw pointer.
+// strings of a volume). Exactly one pointer wide: a class that holds one keeps the layout of a raw pointer.
 #pragma once
 
 #include <cstddef>

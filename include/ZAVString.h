@@ -24,9 +24,10 @@ enum _ZAVStringOwnership : std::int32_t {
 /// flag), which adopts the caller's reference (kStringAdopt, or any nonzero flag) or borrows the object
 /// (kStringBorrow, 0). Copies duplicate the text; only ZAVString(type, IQRXString*) shares the source object
 /// when it already has the requested encoding. A move hands the object on without a host call, and Detach
-/// hands it to the caller. Raw text: UTF-8 as unsigned char, UTF-16 and WCHAR as unsigned short, UTF-32 as std::uint32_t
-/// units. A null raw text whose length the wrapper must take, and a null source of operator=(IQRXString*),
-/// throw E_INVALIDARG before any host call; other pointers are passed to the host as they are.
+/// hands it to the caller. Raw text: UTF-8 as unsigned char, UTF-16 and WCHAR as unsigned short, UTF-32 as
+/// std::uint32_t units. A null raw text whose length the wrapper must take, and a null source of
+/// operator=(IQRXString*), throw E_INVALIDARG before any host call; other pointers are passed to the host as
+/// they are.
 class ZAV_API ZAVString {
 public:
     /// No object. Works before the library is started.
@@ -36,7 +37,7 @@ public:
     ZAVString(_qrxUnicodeType type, IQRXString* source);
     /// Adopts `pString` (owned nonzero) or borrows it (owned 0); no AddRef. A null pointer is allowed.
     ZAVString(IQRXString* pString, std::int32_t owned);
-    /// The same with the ownership named: ZAVString(object, kStringAdopt) or ZAVString(object, kStringBorrow).
+    /// The same with the ownership named: ZAVString(object, kStringAdopt) or (object, kStringBorrow).
     ZAVString(IQRXString* pString, _ZAVStringOwnership ownership)
         : ZAVString(pString, static_cast<std::int32_t>(ownership)) {}
     /// A duplicate of the source's object in its own encoding; ZAV_E_NOSTRING for a source without one.

@@ -14,7 +14,8 @@ namespace publicheaders {
 CodesSeen codesWithWindowsFirst() {
 #include "PublicHeadersCodes.inc"
     const std::int32_t shared[5] = {static_cast<std::int32_t>(S_OK), static_cast<std::int32_t>(E_OUTOFMEMORY),
-                                    static_cast<std::int32_t>(E_INVALIDARG), static_cast<std::int32_t>(E_POINTER),
+                                    static_cast<std::int32_t>(E_INVALIDARG),
+                                    static_cast<std::int32_t>(E_POINTER),
                                     static_cast<std::int32_t>(E_UNEXPECTED)};
     for (int i = 0; i < 5; ++i) {
         seen.shared[i] = shared[i];

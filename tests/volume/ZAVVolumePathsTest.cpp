@@ -114,13 +114,13 @@ TEST(ZAVVolumePathsTest, EveryResultResolvesToItselfAgain) {
         const char16_t* root;
         const char16_t* resolved; ///< null: refused
     } cases[] = {
-        {u"\\.\\:.\\", nullptr}, // \:.\ reads as drive-relative: refused, not handed out
-        {u"\\.\\:a.\\b", nullptr},
-        {u"\\.\\:x", u"\\:x"},        // holds no marker: set again unchanged
+        {u"\\.\\:.\\", nullptr},         // \:.\ reads as drive-relative: refused, not handed out
+        {u"\\.\\:a.\\b", nullptr},       // \:a.\b likewise
+        {u"\\.\\:x", u"\\:x"},           // holds no marker: set again unchanged
         {u"\\.\\:\\x.\\", u"\\:\\x.\\"}, // reads as the drive form and splits the same way again
-        {u"\\.\\a:.\\", u"\\a:.\\"},   // a colon later in the name is only a unit of it
-        {u".\\a.\\", u"C:\\work\\a.\\"},
-        {u"\\\\server\\share\\.\\x.\\", u"\\\\server\\share\\x.\\"},
+        {u"\\.\\a:.\\", u"\\a:.\\"},     // a colon later in the name is only a unit of it
+        {u".\\a.\\", u"C:\\work\\a.\\"}, // a name ending in a period keeps its marker
+        {u"\\\\server\\share\\.\\x.\\", u"\\\\server\\share\\x.\\"}, // the same below a share
     };
     const Text16 currentDir = text16(u"C:\\work");
     for (const auto& c : cases) {

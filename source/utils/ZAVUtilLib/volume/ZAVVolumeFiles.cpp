@@ -77,7 +77,8 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
 
 std::uint32_t ZAVVolume::GetModificationDate(IQRXString* fileName) const {
     Text16 path;
-    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, path)) {
+    if (!ZAV_ASSERT(_root != NULL) ||
+        !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, path)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }

@@ -22,8 +22,8 @@ struct InternalIteratorData {
     std::mutex _lock;
     fs::FindHandle _searchHandle;
     std::uint32_t _cookie = 0;
-    fs::FindData _entry;    ///< the entry last read, its name's storage reused from entry to entry
-    bool _retired = false;  ///< the volume is gone: the cookie designates nothing (read and set under _lock)
+    fs::FindData _entry;   ///< the entry last read, its name's storage reused from entry to entry
+    bool _retired = false; ///< the volume is gone: the cookie designates nothing (read and set under _lock)
     std::atomic<std::uint32_t> _holders{1}; ///< the volume's own hold, plus one per look-up in progress
 };
 
