@@ -2,18 +2,9 @@
 #pragma once
 
 #include "QRXInterfaces.h"
+#include "ZAVExport.h"
 
 #include <cstdint>
-
-#if defined(_WIN32)
-#if defined(QRXHOST_BUILDING)
-#define QRX_HOST_API __declspec(dllexport)
-#else
-#define QRX_HOST_API __declspec(dllimport)
-#endif
-#else
-#define QRX_HOST_API __attribute__((visibility("default")))
-#endif
 
 /// Result codes of the reference host's own failures (all negative).
 inline constexpr std::int32_t QRX_E_NOTIMPL = static_cast<std::int32_t>(0x80004001u); ///< a reserved slot
