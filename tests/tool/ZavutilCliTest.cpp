@@ -240,11 +240,11 @@ TEST_F(ZavutilCliTest, NumbersAreDecimalAndInRange) {
         {{"tc", "00:00:01:00", "--rate", "9943"}, nullptr, "from 1 to 9942"},
         {{"tc", "00:00:01:00", "--rate", "99999999999999999999999"}, nullptr, "from 1 to 9942"},
         {{"maxdur", "--rate", "9942"}, "4294944000", ""},
-        {{"stamp", "--time", "010"}, "1970-01-01 00:00:00", ""},
+        {{"stamp", "--time", "010"}, "1970-01-01 00:00:00\n0", ""},
         {{"stamp", "--time", ""}, nullptr, "from -2147483648 to 2147483647"},
         {{"stamp", "--time", "0x10"}, nullptr, "from -2147483648 to 2147483647"},
-        {{"stamp", "--time", "-2147483648"}, "1901-12-13 00:00:00", ""},
-        {{"stamp", "--time", "2147483647"}, "2038-01-19 00:00:00", ""},
+        {{"stamp", "--time", "-2147483648"}, "1901-12-13 00:00:00", ""}, // its midnight has no 32-bit seconds
+        {{"stamp", "--time", "2147483647"}, "2038-01-19 00:00:00\n2147472000", ""},
         {{"stamp", "--time", "2147483648"}, nullptr, "out of range (-2147483648 to 2147483647): 2147483648"},
         {{"stamp", "--time", "-2147483649"}, nullptr, "out of range (-2147483648 to 2147483647)"},
         {{"stamp", "--time", "4294967295"}, nullptr, "out of range (-2147483648 to 2147483647)"},
@@ -256,7 +256,7 @@ TEST_F(ZavutilCliTest, NumbersAreDecimalAndInRange) {
             expectUsageError(run, c.message);
         } else {
             EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(run.lines(), std::vector<std::string>{c.out});
+            EXPECT_EQ(run.lines(), linesOf(c.out));
         }
     }
     EXPECT_EQ(parseJson(zavutil({"stamp", "--time", "010", "--json"}).out)["time"], 10);
@@ -359,9 +359,9 @@ TEST_F(ZavutilCliTest, StampsAreStrict) {
         const char* stamp; ///< null: refused with exit 2 and `message`
         const char* message;
     } cases[] = {
-        {"2024-02-29 13:45:07", "2024-02-29 13:45:07", ""},
-        {"2000-02-29T23:59:59", "2000-02-29 23:59:59", ""},
-        {"0001-01-01 00:00:00", "0001-01-01 00:00:00", ""},
+        {"2024-02-29 13:45:07", "2024-02-29 13:45:07\n1709214307", ""},
+        {"2000-02-29T23:59:59", "2000-02-29 23:59:59\n951868799", ""},
+        {"0001-01-01 00:00:00", "0001-01-01 00:00:00", ""}, // no 32-bit seconds: the stamp alone
         {"9999-12-31 23:59:59", "9999-12-31 23:59:59", ""},
         {"99999-02-29 13:45:07", nullptr, "not a time stamp YYYY-MM-DD HH:MM:SS"},
         {"abcd-ef-gh ij:kl:mn", nullptr, "not a time stamp"},
@@ -388,7 +388,7 @@ TEST_F(ZavutilCliTest, StampsAreStrict) {
             expectUsageError(run, c.message);
         } else {
             EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(run.lines(), std::vector<std::string>{c.stamp});
+            EXPECT_EQ(run.lines(), linesOf(c.stamp));
         }
     }
     const nlohmann::json text = parseJson(zavutil({"stamp", "2004-05-06T07:08:09", "-j"}).out);

@@ -191,15 +191,17 @@ TEST_F(ZavutilToolTest, AnEmptyPathIsAUsageErrorOfUrlAndName) {
 }
 
 TEST_F(ZavutilToolTest, MobidPrintsTheFieldsLabelled) {
-    const std::vector<std::string> expected = {"SMPTELabel: 000102030405060708090A0B",
-                                               "length: 0C",
-                                               "instanceHigh: 0D",
-                                               "instanceMid: 0E",
-                                               "instanceLow: 0F",
-                                               "material.Data1: 10111213",
-                                               "material.Data2: 1415",
-                                               "material.Data3: 1617",
-                                               "material.Data4: 18191A1B1C1D1E1F"};
+    const std::vector<std::string> expected = {
+        "SMPTELabel: 000102030405060708090A0B",
+        "length: 0C",
+        "instanceHigh: 0D",
+        "instanceMid: 0E",
+        "instanceLow: 0F",
+        "material.Data1: 10111213",
+        "material.Data2: 1415",
+        "material.Data3: 1617",
+        "material.Data4: 18191A1B1C1D1E1F",
+        "text: 000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F"};
     const std::string upper = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
     std::string lower = upper;
     for (char& c : lower) {
@@ -225,21 +227,22 @@ TEST_F(ZavutilToolTest, StampOfTextAndOfTime) {
     const struct {
         std::vector<std::string> arguments;
         const char* stamp;
+        const char* seconds; ///< the stamp's seconds since 1970, the start of the day for --time
     } cases[] = {
-        {{"stamp", "2004-05-06 07:08:09"}, "2004-05-06 07:08:09"},
-        {{"stamp", "2004-05-06", "07:08:09"}, "2004-05-06 07:08:09"}, // words joined by a space
-        {{"stamp", "2004-05-06T07:08:09"}, "2004-05-06 07:08:09"},
-        {{"stamp", "--time", "0"}, "1970-01-01 00:00:00"},
-        {{"stamp", "--time", "86399"}, "1970-01-01 00:00:00"},
-        {{"stamp", "--time", "951782400"}, "2000-02-29 00:00:00"},
-        {{"stamp", "--time", "1000000000"}, "2001-09-09 00:00:00"},
-        {{"stamp", "--time", "2147483647"}, "2038-01-19 00:00:00"},
+        {{"stamp", "2004-05-06 07:08:09"}, "2004-05-06 07:08:09", "1083827289"},
+        {{"stamp", "2004-05-06", "07:08:09"}, "2004-05-06 07:08:09", "1083827289"}, // words joined by a space
+        {{"stamp", "2004-05-06T07:08:09"}, "2004-05-06 07:08:09", "1083827289"},
+        {{"stamp", "--time", "0"}, "1970-01-01 00:00:00", "0"},
+        {{"stamp", "--time", "86399"}, "1970-01-01 00:00:00", "0"},
+        {{"stamp", "--time", "951782400"}, "2000-02-29 00:00:00", "951782400"},
+        {{"stamp", "--time", "1000000000"}, "2001-09-09 00:00:00", "999993600"},
+        {{"stamp", "--time", "2147483647"}, "2038-01-19 00:00:00", "2147472000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         const ToolRun run = zavutil(c.arguments);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.lines(), std::vector<std::string>{c.stamp});
+        EXPECT_EQ(run.lines(), (std::vector<std::string>{c.stamp, c.seconds}));
     }
 }
 

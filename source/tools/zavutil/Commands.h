@@ -31,7 +31,7 @@ inline CLI::Option* addJsonFlag(CLI::App* command, bool& json, const std::string
 /// Prints `failure` of `command` on standard error.
 void reportFailure(const std::string& command, const Failure& failure);
 
-/// tc, maxdur, url, name, mobid, stamp.
+/// tc, maxdur, url, name, path, mobid, stamp.
 void addMediaCommands(CLI::App& app, Action& action);
 /// volume, ls, demo.
 void addVolumeCommands(CLI::App& app, Action& action);

@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "Platform.h"
 
+#include <cctype>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -84,21 +85,35 @@ std::string hexNumber(std::uint32_t value, int digits) {
     return hex;
 }
 
-std::string stampText(const UTIL::aafTimeStamp_t& stamp) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", stamp.date.year, stamp.date.month,
-                  stamp.date.day, stamp.time.hour, stamp.time.minute, stamp.time.second);
-    return text;
-}
+/// The first and the last instant that the seconds since 1970 of a stamp can name (32 bits, signed).
+const char* const kSecondsRange = "1901-12-13 20:45:52 to 2038-01-19 03:14:07";
 
-/// Prints `stamp` (plain) or `object` with the stamp's fields (JSON); `timeKept` says whether the stamp
-/// holds a time of day (a text does; a time value keeps only its date).
-void printStamp(const UTIL::aafTimeStamp_t& stamp, bool json, bool timeKept, Json object) {
+/// Prints `stamp` and its seconds since 1970, as two lines (plain) or as `object` with the stamp's fields
+/// (JSON); `timeKept` says whether the stamp holds a time of day (a text does; a time value keeps only its
+/// date). A stamp outside the 32-bit range of seconds has none: the JSON says null, the plain output has
+/// the stamp's line only and a note on standard error.
+void printStamp(const UTIL::aafTimeStamp_t& stamp, const std::string& subject, bool json, bool timeKept,
+                Json object) {
+    char text[UTIL::kTimeStampStringSize];
+    const std::int32_t code = UTIL::ConvertTimeStampToString(&stamp, text, sizeof text);
+    if (code < 0) {
+        throw Failure{code, subject, "the time stamp cannot be written as text"};
+    }
+    std::int32_t seconds = 0;
+    const bool counted = UTIL::ConvertTimeStampToTime(&stamp, &seconds) >= 0;
     if (!json) {
-        printLine(stampText(stamp));
+        printLine(text);
+        if (counted) {
+            printLine(std::to_string(seconds));
+        } else {
+            std::fflush(stdout);
+            std::fprintf(stderr, "zavutil: stamp: %s has no seconds since 1970 in 32 bits (%s)\n", text,
+                         kSecondsRange);
+        }
         return;
     }
-    object["stamp"] = stampText(stamp);
+    object["stamp"] = text;
+    object["seconds"] = counted ? Json(seconds) : Json(nullptr);
     object["year"] = stamp.date.year;
     object["month"] = stamp.date.month;
     object["day"] = stamp.date.day;
@@ -161,6 +176,29 @@ std::string timecodeText(const Timecode& tc) {
     return text;
 }
 
+/// Checks the frame count `text` at `rate` (UsageError with the range when it is no count below the maximum
+/// duration) and sets the action that prints its timecode.
+void addFramesAction(Action& action, const std::string& text, std::uint32_t rate, bool drop, bool json) {
+    const std::uint32_t maximum = maxDuration(rate, drop);
+    const std::string what = "--frames at rate " + std::to_string(rate) + (drop ? " in drop-frame" : "");
+    const std::int64_t frames = parseDecimal(text, 0, std::int64_t{maximum} - 1, what);
+    action = [text, frames, rate, drop, json](LibrarySession&) {
+        char label[UTIL::kTCStringSize];
+        const std::int32_t code = UTIL::ConvertFramesToTCString(frames, rate, drop, label, sizeof label);
+        if (code < 0) {
+            throw Failure{code, text, ""};
+        }
+        const std::string timecode = label;
+        if (json) {
+            printLine(
+                jsonText(Json{{"frames", frames}, {"rate", rate}, {"drop", drop}, {"timecode", timecode}}));
+        } else {
+            printLine(timecode);
+        }
+        return 0;
+    };
+}
+
 /// Adds --drop and --no-drop to `command`, one excluding the other.
 void addDropFlags(CLI::App* command, bool& drop, bool& noDrop) {
     CLI::Option* on =
@@ -175,25 +213,42 @@ const char* const kDropHelp =
 void addTc(CLI::App& app, Action& action) {
     struct Options {
         std::string timecode;
+        std::string frames;
         std::string rate;
         bool drop = false;
         bool noDrop = false;
         bool json = false;
     };
     auto options = std::make_shared<Options>();
-    CLI::App* command = app.add_subcommand("tc", "Print the frame count of a timecode");
-    command->add_option("timecode", options->timecode, "HH:MM:SS:FF, or HH:MM:SS;FF for drop-frame")
-        ->required();
+    CLI::App* command = app.add_subcommand(
+        "tc", "Print the frame count of a timecode, or with --frames the timecode of a count");
+    CLI::Option* label =
+        command->add_option("timecode", options->timecode, "HH:MM:SS:FF, or HH:MM:SS;FF for drop-frame");
+    CLI::Option* count = command->add_option(
+        "--frames", options->frames,
+        "A frame count, from 0 to one below the maximum duration (maxdur) at the rate and counting: print "
+        "its timecode instead");
+    label->excludes(count);
     command->add_option("-r,--rate", options->rate, kRateHelp)->required();
     addDropFlags(command, options->drop, options->noDrop);
     addJsonFlag(command, options->json, "Print one JSON object");
     setFooter(command, std::string(kDropHelp) +
                            " A semicolon before the frames means drop-frame, as --drop does; the labels that "
                            "drop-frame counting leaves out are refused. Quote a semicolon for the shell: "
-                           "zavutil tc '01:00:00;00' --rate 29.97.");
+                           "zavutil tc '01:00:00;00' --rate 29.97. With --frames, the timecode is counted "
+                           "in drop-frame when --drop is given (at 30 and 60 it is then written with the "
+                           "semicolon), every frame counted otherwise; tc of the printed timecode, with the "
+                           "same --rate and --drop, gives the count back.");
     // The arguments are checked as the command line is read, before the library starts.
-    command->callback([&action, options] {
+    command->callback([&action, options, label, count] {
+        if (label->count() == 0 && count->count() == 0) {
+            throw CLI::ValidationError("a timecode or --frames is required");
+        }
         const std::uint32_t rate = parseRate(options->rate);
+        if (count->count() > 0) {
+            addFramesAction(action, options->frames, rate, options->drop, options->json);
+            return;
+        }
         const auto tc = parseTimecode(options->timecode);
         if (!tc) {
             throw UsageError("not a timecode HH:MM:SS:FF or HH:MM:SS;FF: '" + options->timecode + "'");
@@ -289,6 +344,87 @@ void addPathCommand(CLI::App& app, Action& action, const std::string& name, cons
     });
 }
 
+/// Whether `url` starts with "file:///" (the scheme in either case) and has text after it.
+bool looksLikeFileUrl(const std::string& url) {
+    const std::string scheme = "file:///";
+    if (url.size() <= scheme.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The path of each URL: every URL is converted before anything is printed, so that a URL that is no file
+/// URL ends the run as a wrong command line (UsageError) with nothing printed. Any other failure is
+/// reported for its URL and the others still printed.
+int convertUrls(const std::vector<std::string>& urls, bool json) {
+    std::vector<std::optional<std::string>> paths;
+    std::vector<std::optional<Failure>> failures;
+    for (const std::string& url : urls) {
+        std::int32_t code = 0;
+        std::string path;
+        try {
+            UTIL::ZAVString text = hostString(url);
+            IQRXString* result = nullptr;
+            code = UTIL::MakeFilePathFromURLPath(text.InArg(), &result);
+            path = takeText(result);
+        } catch (std::int32_t thrown) {
+            code = thrown;
+        }
+        if (code == E_INVALIDARG) {
+            throw UsageError(looksLikeFileUrl(url)
+                                 ? "malformed escape in a file URL (a % takes two hexadecimal digits; the "
+                                   "escaped bytes are UTF-8 and not zero): '" +
+                                       url + "'"
+                                 : "not a file:/// URL with a path: '" + url + "'");
+        }
+        paths.push_back(code < 0 ? std::nullopt : std::optional<std::string>(path));
+        failures.push_back(code < 0 ? std::optional<Failure>(Failure{code, url, ""}) : std::nullopt);
+    }
+    int status = 0;
+    Json results = Json::array();
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        if (failures[i]) {
+            reportFailure("path", *failures[i]);
+            status = 1;
+        } else if (json) {
+            results.push_back(Json{{"url", urls[i]}, {"path", *paths[i]}});
+        } else {
+            printLine(*paths[i]);
+        }
+    }
+    if (json && !results.empty()) {
+        printLine(jsonText(urls.size() == 1 ? results.front() : results));
+    }
+    return status;
+}
+
+void addPath(CLI::App& app, Action& action) {
+    struct Options {
+        std::vector<std::string> urls;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand("path", "Print the path of each file:/// URL");
+    command->add_option("url", options->urls, "file:/// URLs, as url prints them")->required();
+    addJsonFlag(command, options->json, "Print one JSON object, or an array of them for several URLs");
+    setFooter(command,
+              "The text after file:/// (the scheme in either case) has its slashes made backslashes and each "
+              "%XX escape decoded (hexadecimal in either case, the bytes read as UTF-8), so %3A is the "
+              "drive's colon again; other characters stay as they are. The path is printed in the Windows "
+              "form, in which url reads it: path of the URL that url prints gives the path back. A URL that "
+              "is not file:/// with a path after it, or whose escapes are malformed (a % without two "
+              "hexadecimal digits, an escaped zero, escapes that are not UTF-8), is a wrong command line: "
+              "exit status 2, nothing printed.");
+    command->callback([&action, options] {
+        action = [options](LibrarySession&) { return convertUrls(options->urls, options->json); };
+    });
+}
+
 void addMobid(CLI::App& app, Action& action) {
     struct Options {
         std::string hex;
@@ -300,7 +436,10 @@ void addMobid(CLI::App& app, Action& action) {
     command->add_option("hex", options->hex, "64 hexadecimal digits, either case")->required();
     addJsonFlag(command, options->json, "Print one JSON object");
     setFooter(command, "Fields, one per line: SMPTELabel (12 bytes), length, instanceHigh, instanceMid, "
-                       "instanceLow, material.Data1 to material.Data4, in hexadecimal.");
+                       "instanceLow, material.Data1 to material.Data4, in hexadecimal; then text, the MobID "
+                       "written back as 64 upper-case hexadecimal digits (the form this command reads, so "
+                       "mobid of the text gives the same MobID). A text that is not 64 hexadecimal digits is "
+                       "a wrong command line (exit status 2); digits after the 64th are ignored.");
     command->callback([&action, options] {
         UTIL::aafMobID_t id{};
         if (UTIL::GetMobIDFromString(options->hex.c_str(), &id) < 0) {
@@ -316,6 +455,12 @@ void addMobid(CLI::App& app, Action& action) {
             const std::string data2 = hexNumber(id.material.Data2, 4);
             const std::string data3 = hexNumber(id.material.Data3, 4);
             const std::string data4 = hexBytes(id.material.Data4, sizeof id.material.Data4);
+            char digits[UTIL::kMobIDStringSize];
+            const std::int32_t code = UTIL::GetStringFromMobID(&id, digits, sizeof digits);
+            if (code < 0) {
+                throw Failure{code, options->hex, ""};
+            }
+            const std::string text = digits;
             if (options->json) {
                 const Json material{{"Data1", data1}, {"Data2", data2}, {"Data3", data3}, {"Data4", data4}};
                 printLine(jsonText(Json{{"mobid", options->hex},
@@ -324,7 +469,8 @@ void addMobid(CLI::App& app, Action& action) {
                                         {"instanceHigh", high},
                                         {"instanceMid", mid},
                                         {"instanceLow", low},
-                                        {"material", material}}));
+                                        {"material", material},
+                                        {"text", text}}));
             } else {
                 printLine("SMPTELabel: " + label);
                 printLine("length: " + length);
@@ -335,6 +481,7 @@ void addMobid(CLI::App& app, Action& action) {
                 printLine("material.Data2: " + data2);
                 printLine("material.Data3: " + data3);
                 printLine("material.Data4: " + data4);
+                printLine("text: " + text);
             }
             return 0;
         };
@@ -398,8 +545,15 @@ void addStamp(CLI::App& app, Action& action) {
     text->excludes(time);
     addJsonFlag(command, options->json,
                 "Print one JSON object (timeOfDayKept says whether the time is kept)");
-    setFooter(command, "The text must be a real calendar date with every field in range. Printed as "
-                       "YYYY-MM-DD HH:MM:SS.");
+    setFooter(command,
+              std::string("The text must be a real calendar date with every field in range; a text that is "
+                          "not is a wrong command line (exit status 2). Printed as YYYY-MM-DD HH:MM:SS, then "
+                          "the stamp's seconds since 1970-01-01 00:00:00 UTC (JSON: seconds). The stamp of "
+                          "--time keeps the date only, so its seconds are those of the start of that UTC "
+                          "day (--time 1000000000 gives 999993600). A stamp outside ") +
+                  kSecondsRange +
+                  " has no seconds: JSON says null, the plain output prints the stamp "
+                  "alone and a note on standard error.");
     command->callback([&action, options, text, time] {
         if (text->count() == 0 && time->count() == 0) {
             throw CLI::ValidationError("a text or --time is required");
@@ -424,7 +578,7 @@ void addStamp(CLI::App& app, Action& action) {
                 if (code < 0) {
                     throw Failure{code, options->time, ""};
                 }
-                printStamp(stamp, options->json, false, Json{{"time", seconds}});
+                printStamp(stamp, options->time, options->json, false, Json{{"time", seconds}});
                 return 0;
             }
             std::int32_t code;
@@ -437,7 +591,7 @@ void addStamp(CLI::App& app, Action& action) {
             if (code < 0) {
                 throw Failure{code, joined, ""};
             }
-            printStamp(stamp, options->json, true, Json{{"text", joined}});
+            printStamp(stamp, joined, options->json, true, Json{{"text", joined}});
             return 0;
         };
     });
@@ -452,6 +606,7 @@ void addMediaCommands(CLI::App& app, Action& action) {
                    UTIL::MakeURLPathFromFilePath);
     addPathCommand(app, action, "name", "Print the file name of each path, without directory and extension",
                    "name", UTIL::ZAVSplitPath);
+    addPath(app, action);
     addMobid(app, action);
     addStamp(app, action);
 }
