@@ -51,5 +51,6 @@ public:
 private:
     unsigned char* _moduleName;
 };
+static_assert(sizeof(ZAVLogger) == sizeof(void*), "a ZAVLogger is its name pointer alone");
 
 } // namespace UTIL

@@ -226,6 +226,9 @@ private:
     IQRXString* _string; ///< the held host string object, or null
     std::int32_t _owned; ///< nonzero: the wrapper holds a reference and releases it; zero: borrowed
 };
+// Callers embed wrappers in their own objects: the virtual table, the object pointer and the flag, padded to
+// the pointer size (12 bytes with 32-bit pointers, 24 with 64-bit ones).
+static_assert(sizeof(ZAVString) == (sizeof(void*) == 8 ? 24 : 12), "a ZAVString is one pointer and one flag");
 
 /// A new wrapper, with an object of its own, holding the two texts joined in the left operand's encoding;
 /// both operands are left unchanged. ZAV_E_NOSTRING when a wrapper operand holds no object; host failures

@@ -129,5 +129,7 @@ private:
     std::uint32_t _volumeSerialNumber;
     _ZAVVolumeType _volumeType;
 };
+// Six pointers (the logger is one) and two 32-bit fields: 32 bytes with 32-bit pointers, 56 with 64-bit ones.
+static_assert(sizeof(ZAVVolume) == (sizeof(void*) == 8 ? 56 : 32), "a ZAVVolume is six pointers and two fields");
 
 } // namespace UTIL

@@ -6,9 +6,6 @@
 
 namespace UTIL {
 
-// A wrapper stays as small as its callers expect: the virtual table, one object pointer and one flag.
-static_assert(sizeof(ZAVString) <= 3 * sizeof(void*), "a ZAVString is one pointer and one flag");
-
 using zavstring::requireObject;
 using zavstring::textLength;
 
