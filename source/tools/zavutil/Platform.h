@@ -16,6 +16,11 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 /// the Windows build. A path that no mapping holds is left unchanged too (the library then refuses it).
 std::string toLibraryPath(const std::string& path);
 
+/// `root` in the form the library reads as a volume root: as toLibraryPath, but a relative path as a shell
+/// user types it (".", "./", "../x", "clips") is first taken from the current directory, since the library
+/// takes a relative root only in the Windows form (".\\").
+std::string toLibraryRoot(const std::string& root);
+
 /// The paragraph of --help that says in which form paths are given.
 std::string pathFormHelp();
 

@@ -62,7 +62,7 @@ std::string pathSubject(const std::string& given, const std::string& read) {
 
 /// A volume on `root` (given by the user, in either form) whose root directory exists.
 std::unique_ptr<UTIL::ZAVVolume> openVolume(const std::string& root) {
-    const std::string libraryRoot = toLibraryPath(root);
+    const std::string libraryRoot = toLibraryRoot(root);
     try {
         UTIL::ZAVString text = hostString(libraryRoot);
         auto volume = std::make_unique<UTIL::ZAVVolume>(text.InArg());
