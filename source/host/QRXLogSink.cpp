@@ -5,7 +5,8 @@
 #include "QRXObject.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -15,7 +16,6 @@
 #include <vector>
 
 namespace qrx {
-
 LogFile::LogFile(LogFile&& other) noexcept
     : _handle(std::exchange(other._handle, kClosed)), _endsInLineEnd(std::exchange(other._endsInLineEnd, true)) {}
 
@@ -81,30 +81,54 @@ char* putDigits(char* out, unsigned value, int width) {
     return out + width;
 }
 
-/// Starts `line` with "2026-12-22 15:04:05.123 [16] ": written into a buffer, then appended at once.
-void appendPrefix(std::string& line, std::uint32_t level) {
-    const LocalTime now = currentLocalTime();
-    char prefix[48];
-    char* out = prefix;
-    // A year beyond four digits keeps them all, as %04d does.
-    const unsigned year = static_cast<unsigned>(now.year < 0 ? 0 : now.year);
-    int yearDigits = 4;
-    for (unsigned rest = year / 10000; rest != 0; rest /= 10) {
-        ++yearDigits;
+/// What each thread keeps from line to line: its line buffer, and the text of the last second it stamped.
+struct ThreadState {
+    std::string line;
+    LocalTimeCache clock;
+    LocalTime stamped{}; ///< the second whose text `stamp` holds, milliseconds not used
+    char stamp[32] = {};  ///< "2026-12-22 15:04:05."
+    std::size_t stampLength = 0;
+};
+
+/// The calling thread's state; on ELF platforms in the initial thread-local block, which is reached
+/// without a call (the host library is loaded with the program).
+#if defined(__ELF__) && defined(__GNUC__)
+__attribute__((tls_model("initial-exec")))
+#endif
+thread_local ThreadState gThreadState;
+
+/// Starts `line` with "2026-12-22 15:04:05.123 [16] ": the date and time to the second are formatted once
+/// a second per thread, the rest in a buffer, appended at once.
+void appendPrefix(ThreadState& state, std::string& line, std::uint32_t level) {
+    const LocalTime now = currentLocalTime(state.clock);
+    const LocalTime& last = state.stamped;
+    if (state.stampLength == 0 || now.second != last.second || now.minute != last.minute ||
+        now.hour != last.hour || now.day != last.day || now.month != last.month || now.year != last.year) {
+        char* out = state.stamp;
+        // A year beyond four digits keeps them all, as %04d does.
+        const unsigned year = static_cast<unsigned>(now.year < 0 ? 0 : now.year);
+        int yearDigits = 4;
+        for (unsigned rest = year / 10000; rest != 0; rest /= 10) {
+            ++yearDigits;
+        }
+        out = putDigits(out, year, yearDigits);
+        *out++ = '-';
+        out = putDigits(out, static_cast<unsigned>(now.month), 2);
+        *out++ = '-';
+        out = putDigits(out, static_cast<unsigned>(now.day), 2);
+        *out++ = ' ';
+        out = putDigits(out, static_cast<unsigned>(now.hour), 2);
+        *out++ = ':';
+        out = putDigits(out, static_cast<unsigned>(now.minute), 2);
+        *out++ = ':';
+        out = putDigits(out, static_cast<unsigned>(now.second), 2);
+        *out++ = '.';
+        state.stampLength = static_cast<std::size_t>(out - state.stamp);
+        state.stamped = now;
     }
-    out = putDigits(out, year, yearDigits);
-    *out++ = '-';
-    out = putDigits(out, static_cast<unsigned>(now.month), 2);
-    *out++ = '-';
-    out = putDigits(out, static_cast<unsigned>(now.day), 2);
-    *out++ = ' ';
-    out = putDigits(out, static_cast<unsigned>(now.hour), 2);
-    *out++ = ':';
-    out = putDigits(out, static_cast<unsigned>(now.minute), 2);
-    *out++ = ':';
-    out = putDigits(out, static_cast<unsigned>(now.second), 2);
-    *out++ = '.';
-    out = putDigits(out, static_cast<unsigned>(now.millisecond), 3);
+    char prefix[64];
+    std::memcpy(prefix, state.stamp, state.stampLength);
+    char* out = putDigits(prefix + state.stampLength, static_cast<unsigned>(now.millisecond), 3);
     *out++ = ' ';
     *out++ = '[';
     int levelDigits = 1;
@@ -235,18 +259,22 @@ private:
     /// A call whose line waits in a batch; lives on its caller's stack until the batch is written.
     struct Waiter {
         std::size_t end = 0; ///< the offset just past its line in the batch's bytes
-        /// kWaiting until the batch's write has completed, then kWritten or kFailed; set under the lock.
-        std::atomic<int> state{kWaiting};
+        /// Whether the line reached the file; set by the writing thread before the batch's completion shows.
+        bool written = false;
+        bool asleep = false; ///< counted in its batch's `asleep`; under the lock
     };
-    static constexpr int kWaiting = 0;
-    static constexpr int kWritten = 1;
-    static constexpr int kFailed = 2;
 
     /// Lines that go out in one write, in the order their calls took the file, to the file they took.
     struct Batch {
         std::string bytes;
         std::vector<Waiter*> waiters;
         std::shared_ptr<LogFile> file;
+        std::size_t asleep = 0; ///< waiters that sleep in the kernel
+    };
+
+    /// A word of its own cache line, read by spinning waits while the lock's line changes hands.
+    struct alignas(64) Word {
+        std::atomic<std::uint32_t> value{0};
     };
 
     /// 0 when the line was written, 1 when the message was filtered out or there is no file, QRX_E_FAIL
@@ -260,11 +288,11 @@ private:
         try {
             // Each thread builds its lines in a buffer of its own, kept from line to line; the lock is
             // taken only once the line is ready.
-            thread_local std::string buffer;
-            std::string& line = buffer;
+            ThreadState& state = gThreadState;
+            std::string& line = state.line;
             line.clear();
             line.reserve(kLineRoom);
-            appendPrefix(line, level);
+            appendPrefix(state, line, level);
             appendUTF8Text(line, module);
             line += ": ";
             const std::size_t messageStart = line.size();
@@ -289,7 +317,13 @@ private:
 
     /// Writes `line` to the file in use, returning once the write that holds it has completed. While no
     /// write is in progress the line is written at once from the caller's buffer; otherwise it joins the
-    /// batch that waits for that write, and the call that started the batch writes it for all.
+    /// batch that waits for that write. Whichever thread runs when a write ends writes the waiting batch:
+    /// one of its callers that is awake, or else the thread that wrote the one before, so that the file
+    /// never idles for a thread to wake up.
+    ///
+    /// Writes are numbered in the order they start (one at a time); write n, once complete, stores n in
+    /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
+    /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     std::int32_t commit(const std::string& line) {
         std::unique_lock<SpinLock> hold(_lock);
         for (;;) {
@@ -299,18 +333,19 @@ private:
             if (_pending.waiters.empty() || _pending.file == _file) {
                 break;
             }
-            // The waiting batch is for a file switched away from: this line waits for the next batch.
-            const std::size_t batches = _batches.load(std::memory_order_relaxed);
-            waitUntil(hold, [&] { return _batches.load() != batches; });
-        }
-        if (!_writing.load(std::memory_order_relaxed) && _pending.waiters.empty()) {
-            _writing.store(true, std::memory_order_relaxed);
-            _inFlight.file = _file;
+            // The waiting batch is for a file switched away from: this line goes in a later batch.
+            const std::uint32_t next = _started + 1;
             hold.unlock();
-            const bool written = _inFlight.file->append(line.data(), line.size()) == line.size();
+            waitForWrite(next, nullptr);
             hold.lock();
-            std::shared_ptr<LogFile> done = std::move(_inFlight.file); // closed after the lock, if the last
-            finishWrite(hold);
+        }
+        if (!_writing && _pending.waiters.empty()) {
+            _writing = true;
+            const std::uint32_t number = ++_started;
+            std::shared_ptr<LogFile> file = _file; // closed here, if switched away from meanwhile
+            hold.unlock();
+            const bool written = file->append(line.data(), line.size()) == line.size();
+            finishWrite(number);
             return written ? 0 : QRX_E_FAIL;
         }
         // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
@@ -318,79 +353,169 @@ private:
         _pending.bytes += line;
         Waiter me;
         me.end = _pending.bytes.size();
-        const bool leads = _pending.waiters.empty();
-        if (leads) {
+        if (_pending.waiters.empty()) {
             _pending.file = _file;
         }
         _pending.waiters.push_back(&me);
-        if (!leads) {
-            waitUntil(hold, [&me] { return me.state.load() != kWaiting; });
-            return me.state.load(std::memory_order_relaxed) == kWritten ? 0 : QRX_E_FAIL;
-        }
-        waitUntil(hold, [this] { return !_writing.load(); });
-        _writing.store(true, std::memory_order_relaxed);
-        std::swap(_pending, _inFlight);
-        _batches.store(_batches.load(std::memory_order_relaxed) + 1);
-        hold.unlock();
-        wakeSleepers(); // the batch is taken: lines for a new file may start the next one
-        const std::size_t written = _inFlight.file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
-        hold.lock();
-        const int mine = me.end <= written ? kWritten : kFailed;
-        for (Waiter* waiter : _inFlight.waiters) {
-            // The waiter's call may return at once: it is not touched after this.
-            waiter->state.store(waiter->end <= written ? kWritten : kFailed);
-        }
-        _inFlight.waiters.clear();
-        _inFlight.bytes.clear();
-        if (_inFlight.bytes.capacity() > kLargestKeptBatch) {
-            std::string().swap(_inFlight.bytes);
-        }
-        std::shared_ptr<LogFile> done = std::move(_inFlight.file);
-        finishWrite(hold);
-        return mine == kWritten ? 0 : QRX_E_FAIL;
-    }
-
-    /// Ends the write in progress, wakes the calls that sleep for it, and unlocks.
-    void finishWrite(std::unique_lock<SpinLock>& hold) {
-        _writing.store(false);
-        hold.unlock();
-        wakeSleepers();
-    }
-
-    /// Wakes the waits that sleep, after a change that they may wait for.
-    void wakeSleepers() {
-        // The change was stored in sequential order, and so is a sleeper's count before its check in
-        // waitUntil: either the sleeper sees the change, or this sees the sleeper.
-        if (_sleepers.load() != 0) {
-            { std::lock_guard<std::mutex> sleeping(_sleepLock); }
-            _changed.notify_all();
-        }
-    }
-
-    /// Returns with the lock held once `ready()` holds; `ready` reads atomics that change only under the
-    /// lock. A wait lasts about one write: it yields without the lock, and sleeps only when the write takes
-    /// long. (Spinning waits were slower: they slow the writing thread down where they share its core.)
-    template <class Ready>
-    void waitUntil(std::unique_lock<SpinLock>& hold, Ready ready) {
-        while (!ready()) {
+        const std::uint32_t number = _started + 1;
+        if (!_writing) {
+            // The write before has ended and nobody has taken the batch yet: this thread writes it.
+            writeBatches(hold);
+        } else {
             hold.unlock();
-            for (int round = 0; round < kYieldRounds && !ready(); ++round) {
-                std::this_thread::yield();
+            waitForWrite(number, &me);
+        }
+        return me.written ? 0 : QRX_E_FAIL;
+    }
+
+    /// Writes the waiting batch (the lock held, no write in progress, the batch not empty) and then the
+    /// ones that collect meanwhile, as long as none of their callers is awake to write them. Unlocks.
+    void writeBatches(std::unique_lock<SpinLock>& hold) {
+        for (;;) {
+            _writing = true;
+            const std::uint32_t number = ++_started;
+            std::swap(_pending, _inFlight);
+            _pending.asleep = 0;
+            hold.unlock();
+            // Until the write's completion shows, _inFlight belongs to this thread alone.
+            std::shared_ptr<LogFile> file = std::move(_inFlight.file); // closed here, if the last
+            const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
+            for (Waiter* waiter : _inFlight.waiters) {
+                // The waiter's call may return once the completion shows: it is not touched after that.
+                waiter->written = waiter->end <= written;
             }
-            if (!ready()) {
-                std::unique_lock<std::mutex> sleeping(_sleepLock);
-                _sleepers.fetch_add(1);
-                while (!ready()) {
-                    _changed.wait(sleeping);
-                }
-                _sleepers.fetch_sub(1);
+            _inFlight.waiters.clear();
+            _inFlight.bytes.clear();
+            if (_inFlight.bytes.capacity() > kLargestKeptBatch) {
+                std::string().swap(_inFlight.bytes);
             }
             hold.lock();
+            const bool wake = showCompleted(number);
+            const bool more = !_pending.waiters.empty() && _pending.asleep == _pending.waiters.size();
+            if (!more) {
+                hold.unlock();
+            }
+            if (wake) {
+                wakeWaiters(_completed[number % 2].value);
+            }
+            if (!more) {
+                return;
+            }
         }
     }
 
-    /// Yields of a wait before it sleeps.
-    static constexpr int kYieldRounds = 400;
+    /// Ends write `number` (the lock held): shows its completion. Returns whether calls sleep for it.
+    bool showCompleted(std::uint32_t number) {
+        _completed[number % 2].value.store(number, std::memory_order_release);
+        _writing = false;
+        const bool wake = _sleeping[number % 2];
+        _sleeping[number % 2] = false;
+        return wake;
+    }
+
+    /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
+    void finishWrite(std::uint32_t number) {
+        std::unique_lock<SpinLock> hold(_lock);
+        const bool wake = showCompleted(number);
+        if (!_pending.waiters.empty() && _pending.asleep == _pending.waiters.size()) {
+            // A batch collected meanwhile, and all its callers sleep: this thread writes it.
+            if (wake) {
+                wakeWaiters(_completed[number % 2].value);
+            }
+            writeBatches(hold);
+            return;
+        }
+        hold.unlock();
+        if (wake) {
+            wakeWaiters(_completed[number % 2].value);
+        }
+    }
+
+    /// Whether write `number` has completed, by the word that shows it (numbers wrap around).
+    bool completed(std::uint32_t number) const {
+        return static_cast<std::int32_t>(_completed[number % 2].value.load(std::memory_order_acquire) - number) >=
+               0;
+    }
+
+    /// Returns once write `number` has completed, the lock not held. `me` is the caller's line in that
+    /// write's batch, which waits, or null. A write lasts about a microsecond: the wait spins for about one
+    /// first, reading only the words, then yields between readings (a spinning thread would slow the
+    /// writing one down where they share a core), and writes the batch itself if the write before ends and
+    /// nobody has taken it. Only a wait that outlasts many writes sleeps in the kernel, until the write's
+    /// completion wakes it.
+    void waitForWrite(std::uint32_t number, Waiter* me) {
+        if (completed(number)) {
+            return;
+        }
+        bool mayTake = me != nullptr;
+        for (;;) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int round = 0;; ++round) {
+                if (round < kPauseChecks) {
+                    for (int i = 0; i < kPausesPerCheck; ++i) {
+                        pause();
+                    }
+                } else {
+                    std::this_thread::yield();
+                }
+                if (completed(number)) {
+                    return;
+                }
+                if (mayTake && completed(number - 1)) {
+                    std::unique_lock<SpinLock> hold(_lock);
+                    if (!_writing && _started + 1 == number) {
+                        writeBatches(hold);
+                        return;
+                    }
+                    mayTake = false; // taken by another thread
+                }
+                if ((round & 7) == 7 && std::chrono::steady_clock::now() - start > kSpin) {
+                    break;
+                }
+            }
+            std::uint32_t seen = 0;
+            {
+                std::unique_lock<SpinLock> hold(_lock);
+                seen = _completed[number % 2].value.load(std::memory_order_acquire);
+                if (static_cast<std::int32_t>(seen - number) >= 0) {
+                    return;
+                }
+                const bool waiting = _started + 1 == number; // the batch is not taken yet
+                if (me != nullptr && waiting && !_writing) {
+                    writeBatches(hold);
+                    return;
+                }
+                // Under the lock: the completion is either shown before, or sees this and wakes; a batch
+                // whose callers all sleep is written by the thread whose write ends before it.
+                _sleeping[number % 2] = true;
+                if (me != nullptr && waiting && !me->asleep) {
+                    me->asleep = true;
+                    ++_pending.asleep;
+                }
+            }
+            waitWhileEquals(_completed[number % 2].value, seen);
+            if (completed(number)) {
+                return;
+            }
+            // Woken early: awake again.
+            std::lock_guard<SpinLock> guard(_lock);
+            if (me != nullptr && me->asleep) {
+                me->asleep = false;
+                if (_started + 1 == number) {
+                    --_pending.asleep;
+                }
+            }
+            mayTake = me != nullptr && _started + 1 == number;
+        }
+    }
+
+    /// Readings of the word, a few pauses apart, before a wait yields between them: about one write.
+    static constexpr int kPauseChecks = 16;
+    /// Pauses between two readings of the word a wait spins on.
+    static constexpr int kPausesPerCheck = 8;
+    /// How long a wait spins and yields before it sleeps: many writes, so that a thread sleeps only when
+    /// writes stall (a full disk, a slow device) and is not woken for every line.
+    static constexpr std::chrono::nanoseconds kSpin{100000};
     /// Room for most lines, so that a thread's buffer rarely grows.
     static constexpr std::size_t kLineRoom = 256;
     /// The most room a thread's line buffer keeps once its line is written.
@@ -398,19 +523,19 @@ private:
     /// The most room a batch's buffer keeps once it is written.
     static constexpr std::size_t kLargestKeptBatch = 1024 * 1024;
 
-    SpinLock _lock; ///< guards everything below but the level and the sleeping waits
+    alignas(64) SpinLock _lock; ///< guards everything below up to _completed
     std::shared_ptr<LogFile> _file;
     std::string _path;
     bool _shutDown = false;
-    /// A write is in progress (one at a time); changed under the lock, read by waits without it.
-    std::atomic<bool> _writing{false};
-    Batch _pending;                   ///< the lines that wait for the write in progress
-    Batch _inFlight;                  ///< the lines of the write in progress; its buffers are reused
-    std::atomic<std::size_t> _batches{0}; ///< batches taken for writing so far; changed under the lock
-    std::mutex _sleepLock;                 ///< the waits that sleep
-    std::condition_variable _changed;      ///< a write ended or a batch was taken, for the waits that sleep
-    std::atomic<unsigned> _sleepers{0};
-    std::atomic<std::uint32_t> _level{kDebugLevelInfo};
+    bool _writing = false;      ///< a write is in progress (one at a time)
+    std::uint32_t _started = 0; ///< the number of the last write started
+    /// Calls sleep for the next completion shown in _completed[i].
+    bool _sleeping[2] = {false, false};
+    Batch _pending;  ///< the lines that wait for the write in progress
+    Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
+    /// The number of the last completed write of each parity; read without the lock.
+    Word _completed[2];
+    alignas(64) std::atomic<std::uint32_t> _level{kDebugLevelInfo};
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The log sink's platform layer: the open log file and the local clock, one backend per platform.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,12 @@ private:
     bool _endsInLineEnd = true;
 };
 
+/// Returns once `word` may no longer hold `seen` (at once when it already does not; now and then without a
+/// change). The thread sleeps in the kernel meanwhile.
+void waitWhileEquals(std::atomic<std::uint32_t>& word, std::uint32_t seen);
+/// Wakes the threads that wait in waitWhileEquals on `word`, after a change of it.
+void wakeWaiters(std::atomic<std::uint32_t>& word);
+
 /// The local calendar time with milliseconds.
 struct LocalTime {
     int year;
@@ -51,6 +58,13 @@ struct LocalTime {
     int second;
     int millisecond;
 };
-LocalTime currentLocalTime();
+/// What a thread keeps of the last second it converted, so that most calls convert nothing.
+struct LocalTimeCache {
+    bool valid = false;
+    std::int64_t second = 0; ///< the system clock's second
+    LocalTime local{};       ///< its calendar fields, milliseconds not used
+};
+/// The local time now; `cache` is the calling thread's own.
+LocalTime currentLocalTime(LocalTimeCache& cache);
 
 } // namespace qrx

@@ -7,15 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -33,11 +41,14 @@ struct LineId {
     }
 };
 
+/// Bytes that every line carries beyond its usual length (a test of long lines sets it).
+std::size_t gExtraLength = 0;
+
 /// The text that identifies line `index` of thread `thread`; its length varies so that lines straddle the
 /// pages of the file.
 std::string lineText(int thread, int index) {
     return "t" + std::to_string(thread) + " i" + std::to_string(index) + " " +
-           std::string(static_cast<std::size_t>(40 + (thread * 37 + index * 11) % 200), 'x');
+           std::string(static_cast<std::size_t>(40 + (thread * 37 + index * 11) % 200) + gExtraLength, 'x');
 }
 
 /// The sink's lines of `text` in file order, as identities; a line that is not one of the sink's whole lines
@@ -77,6 +88,7 @@ protected:
             0);
         ASSERT_EQ(zavtest::stringClassObject(_factory, &_strings), 0);
         _directory = zavtest::freshTestDirectory();
+        gExtraLength = 0;
     }
     void TearDown() override {
         if (_sink != nullptr) {
@@ -185,6 +197,128 @@ TEST_F(HostLogSinkThreadTest, EachLineIsInTheFileOnceAndInItsThreadsOrderWhenIts
         ASSERT_EQ(result, 0) << "thread " << id.thread << " line " << id.index;
     }
     expectEachWrittenLineOnce({path}, results);
+}
+
+/// A log whose writes are held back until released, as by a slow device or another process: on POSIX a
+/// pipe that is not read until then, on Windows the lock that every sink's appends take, held by another
+/// handle (as another process's sink would).
+class StalledLog {
+public:
+    explicit StalledLog(const std::string& path) : _path(path) {
+#if !defined(_WIN32)
+        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+        _reader = open(path.c_str(), O_RDONLY | O_NONBLOCK); // the sink's open does not wait for a reader
+        EXPECT_GE(_reader, 0);
+#endif
+    }
+    /// From now on a write waits (the file is in use by the sink).
+    void stall() {
+#if defined(_WIN32)
+        const std::wstring wide(_path.begin(), _path.end());
+        _handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(_handle, INVALID_HANDLE_VALUE);
+        OVERLAPPED region{};
+        region.OffsetHigh = 0x7FFFFFFF;
+        ASSERT_TRUE(LockFileEx(_handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region));
+#endif
+    }
+    /// Lets the writes go on; what they write is kept for text().
+    void release() {
+#if defined(_WIN32)
+        OVERLAPPED region{};
+        region.OffsetHigh = 0x7FFFFFFF;
+        UnlockFileEx(_handle, 0, 1, 0, &region);
+        CloseHandle(_handle);
+#else
+        _draining = std::thread([this] {
+            for (;;) {
+                const bool last = _stop.load();
+                pollfd ready{_reader, POLLIN, 0};
+                poll(&ready, 1, 10);
+                char buffer[65536];
+                ssize_t got = 0;
+                while ((got = read(_reader, buffer, sizeof buffer)) > 0) {
+                    _text.append(buffer, static_cast<std::size_t>(got));
+                }
+                if (last) {
+                    return;
+                }
+            }
+        });
+#endif
+    }
+    /// What was written, once every call has returned.
+    std::string text() {
+#if defined(_WIN32)
+        return readFile(_path);
+#else
+        _stop = true;
+        _draining.join();
+        close(_reader);
+        return _text;
+#endif
+    }
+
+private:
+    std::string _path;
+#if defined(_WIN32)
+    HANDLE _handle = INVALID_HANDLE_VALUE;
+#else
+    int _reader = -1;
+    std::thread _draining;
+    std::atomic<bool> _stop{false};
+    std::string _text;
+#endif
+};
+
+TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBeforeEndsThoughNoCallFollows) {
+    // One call's write is held back long enough that the calls that come meanwhile stop spinning and sleep;
+    // after it no call comes. Their batch must be written by the thread whose write ended.
+    const std::string path = _directory + "/stalled.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    log.stall();
+    constexpr int kThreads = 8;
+    std::vector<std::int32_t> results(kThreads, -1);
+    std::atomic<int> returned{0};
+    gExtraLength = 256 * 1024; // more than a pipe holds
+    const std::string longLine = lineText(0, 0);
+    gExtraLength = 0;
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        results[0] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str()));
+        returned.fetch_add(1);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write is under way and waits
+    for (int t = 1; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            results[static_cast<std::size_t>(t)] = logLine(t, 0);
+            returned.fetch_add(1);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the calls that came have gone to sleep
+    log.release();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (returned.load() < kThreads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (returned.load() < kThreads) {
+        // The calls still wait, and cannot be joined: the run stops here.
+        std::fprintf(stderr, "%d calls still wait a minute after the stalled write ended\n",
+                     kThreads - returned.load());
+        std::abort();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const std::string text = log.text();
+    EXPECT_EQ(results, std::vector<std::int32_t>(kThreads, 0));
+    EXPECT_NE(text.find(longLine + "\n"), std::string::npos);
+    for (int t = 1; t < kThreads; ++t) {
+        EXPECT_NE(text.find(lineText(t, 0) + "\n"), std::string::npos) << "thread " << t;
+    }
 }
 
 TEST_F(HostLogSinkThreadTest, SwitchingFilesAndShuttingDownUnderThreadsLoseAndRepeatNoLine) {
