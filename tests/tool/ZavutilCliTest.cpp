@@ -200,7 +200,7 @@ TEST_F(ZavutilCliTest, ExitCodesFollowOneRule) {
     }
     // Operations that fail exit with 1.
     expectFailure(zavutil({"ls", media, "nodir"}), "ZAV_E_DIRNOTFOUND", "nodir");
-    expectFailure(zavutil({"volume", "relative"}), "ZAV_E_INVALIDPATH", "relative");
+    expectFailure(zavutil({"volume", "relative"}), "ZAV_E_DIRNOTFOUND", "relative");
 }
 
 TEST_F(ZavutilCliTest, FailedWriteToStandardOutputExitsWithOne) {

@@ -333,11 +333,12 @@ TEST_F(ZavutilToolTest, VolumeShowsRootLabelSerialAndKind) {
     EXPECT_EQ(json["kind"], lines[3]);
 }
 
-TEST_F(ZavutilToolTest, VolumeOfAMissingOrRelativeRootFails) {
+TEST_F(ZavutilToolTest, VolumeOfAMissingRootFails) {
     const std::string missing = _tree.path("missing").u8string();
     expectFailure(zavutil({"volume", missing}), "ZAV_E_DIRNOTFOUND", missing);
     expectFailure(zavutil({"ls", missing}), "ZAV_E_DIRNOTFOUND", missing);
-    expectFailure(zavutil({"volume", "media"}), "ZAV_E_INVALIDPATH", "media");
+    // A relative root is taken from the current directory, which holds no "media".
+    expectFailure(zavutil({"volume", "media"}), "ZAV_E_DIRNOTFOUND", "media");
 }
 
 TEST_F(ZavutilToolTest, LsListsTheEntriesOfARealTree) {
