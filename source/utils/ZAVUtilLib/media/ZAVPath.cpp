@@ -1,5 +1,6 @@
 // File paths made into percent-encoded "file:///" URLs, and the bare file name of a path.
 #include "core/ZAVHostRef.h"
+#include "platform/ZAVFileNames.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
@@ -111,7 +112,16 @@ std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
     url.assign(std::begin(kURLPrefix), std::end(kURLPrefix));
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned short unit = text[i];
-        if (!isSpecial(unit)) {
+        // A name's byte that is not UTF-8 (U+DC80..U+DCFF) and a character that Windows refuses in a name
+        // (U+F000 + its code) stand for one byte of the name on disk: the URL carries that byte's escape.
+        const char byte = unit >= 0xDC80 && unit <= 0xDCFF ? static_cast<char>(unit - fs::kEscapeBase)
+                                                          : fs::mappedByteOf(unit);
+        if (byte != 0) {
+            const auto value = static_cast<unsigned char>(byte);
+            url.push_back(kPercent);
+            url.push_back(upperHexDigit(value >> 4));
+            url.push_back(upperHexDigit(value & 0xFu));
+        } else if (!isSpecial(unit)) {
             url.push_back(unit); // copied as a 16-bit unit: no UTF-8 bytes for characters above 0x7F
         } else if (unit == kBackslash) {
             url.push_back(kSlash);

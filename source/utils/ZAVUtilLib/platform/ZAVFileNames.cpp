@@ -1,4 +1,5 @@
-// ZAVFileNames: file names between their bytes and UTF-16, with U+DC80..U+DCFF for bytes that are not UTF-8.
+// ZAVFileNames: file names between their bytes and UTF-16, with U+DC80..U+DCFF for bytes that are not UTF-8
+// and U+F000 + code for the characters that Windows refuses in a name.
 #include "platform/ZAVFileNames.h"
 
 #include <cstring>
@@ -57,15 +58,32 @@ void appendUtf8(std::string& out, std::uint32_t codePoint) {
     out.append(bytes, static_cast<std::size_t>(writeUtf8(bytes, codePoint) - bytes));
 }
 
-} // namespace
+// The Windows-form unit of each ASCII byte in a name: itself, or U+F000 + the byte for a refused one.
+struct DiskNameUnits {
+    unsigned short units[0x80];
+    constexpr DiskNameUnits() : units() {
+        for (unsigned short byte = 0; byte < 0x80; ++byte) {
+            units[byte] = isRefusedInName(byte) ? static_cast<unsigned short>(kMappedBase + byte) : byte;
+        }
+    }
+};
+constexpr DiskNameUnits kDiskNameUnits;
 
-void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
+// Decodes `size` bytes into `name`; with `mapped`, as decodeDiskName spells a name.
+template <bool mapped>
+void decodeUnits(const char* bytes, std::size_t size, Text16& name) {
     // No sequence gives more units than it has bytes: the units are written into room for `size` of them
     // (the name's storage reused) and the text cut to what was written.
     name.resize(size);
+    if (size == 0) {
+        return;
+    }
     unsigned short* out = &name[0];
     const unsigned short* const first = out;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    const auto widen = [](unsigned char byte) -> unsigned short {
+        return mapped ? kDiskNameUnits.units[byte] : byte;
+    };
     for (std::size_t at = 0; at < size;) {
         // Runs of ASCII, the bulk of most names, are widened without decoding, eight bytes at a time while
         // none of them has its high bit set.
@@ -76,7 +94,7 @@ void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
                 break;
             }
             for (std::size_t i = 0; i < 8; ++i) {
-                out[i] = in[at + i];
+                out[i] = widen(in[at + i]);
             }
             out += 8;
             at += 8;
@@ -85,7 +103,7 @@ void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
             break;
         }
         if (in[at] < 0x80) {
-            *out++ = in[at++];
+            *out++ = widen(in[at++]);
             continue;
         }
         std::uint32_t codePoint = 0;
@@ -95,7 +113,12 @@ void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
             ++at;
             continue;
         }
-        if (codePoint >= 0x10000) {
+        if (mapped && codePoint < 0x10000 && mappedByteOf(static_cast<unsigned short>(codePoint)) != 0) {
+            // A mapped unit spelled on disk would read back as its ASCII character: its bytes are escaped.
+            for (std::size_t i = 0; i < length; ++i) {
+                *out++ = static_cast<unsigned short>(kEscapeBase + in[at + i]);
+            }
+        } else if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
             *out++ = static_cast<unsigned short>(0xD800 + (codePoint >> 10));
             *out++ = static_cast<unsigned short>(0xDC00 + (codePoint & 0x3FF));
@@ -104,7 +127,63 @@ void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
         }
         at += length;
     }
-    name.resize(static_cast<std::size_t>(out - first));
+    const auto units = static_cast<std::size_t>(out - first);
+    if (mapped) {
+        // Windows trims a final period or space from a name it is given: such a name is spelled with the
+        // mapped unit. "." and ".." are the directory entries, not names.
+        const bool dots = (units == 1 && first[0] == '.') || (units == 2 && first[0] == '.' && first[1] == '.');
+        unsigned short& last = name[units - 1];
+        if (!dots && (last == '.' || last == ' ')) {
+            last = static_cast<unsigned short>(kMappedBase + last);
+        }
+    }
+    name.resize(units);
+}
+
+} // namespace
+
+void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
+    decodeUnits<false>(bytes, size, name);
+}
+
+void decodeDiskName(const char* bytes, std::size_t size, Text16& name) {
+    decodeUnits<true>(bytes, size, name);
+}
+
+Text16 decodeDiskName(const std::string& bytes) {
+    Text16 name;
+    decodeDiskName(bytes.data(), bytes.size(), name);
+    return name;
+}
+
+Text16 decodeDiskPath(const std::string& path) {
+    Text16 result;
+    Text16 name;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t slash = path.find('/', at);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > at) {
+            if (!result.empty()) {
+                result.push_back('\\');
+            }
+            decodeDiskName(path.data() + at, end - at, name);
+            result += name;
+        }
+        at = end + 1;
+    }
+    return result;
+}
+
+bool sameNameInAnyCase(const Text16& left, const Text16& right) {
+    if (left.size() != right.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (upcaseUnit(left[i]) != upcaseUnit(right[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Text16 decodeFileName(const std::string& bytes) {
@@ -131,6 +210,8 @@ bool appendFileNameBytes(const Text16& name, std::string& out) {
             out.push_back(static_cast<char>(unit - kEscapeBase));
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             return false;
+        } else if (const char byte = mappedByteOf(unit)) {
+            out.push_back(byte);
         } else {
             appendUtf8(out, unit);
         }

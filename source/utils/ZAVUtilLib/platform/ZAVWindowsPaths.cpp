@@ -113,6 +113,7 @@ PathRoot parsePathRoot(const Text16& text) {
     if (text.size() >= 4 && isSeparator(text[0]) && isSeparator(text[1]) &&
         (text[2] == '?' || text[2] == kDot) && isSeparator(text[3])) {
         at = 4;
+        root.verbatim = text[2] == '?';
         if (text.size() < at + 2 || text[at + 1] != ':') {
             root.error = text.size() >= at + 3 && upcaseUnit(text[at]) == 'U' &&
                                  upcaseUnit(text[at + 1]) == 'N' && upcaseUnit(text[at + 2]) == 'C'
@@ -230,12 +231,77 @@ std::uint32_t applyComponents(const Text16& text, std::size_t at, WindowsPath& r
     return kErrorSuccess;
 }
 
+// The components of a path given after \\?\, which Windows passes on as they stand: a backslash between
+// them, none empty (a trailing backslash aside), none "." or "..", no slash and no refused character in any.
+std::uint32_t verbatimComponents(const Text16& text, std::size_t at, WindowsPath& result) {
+    if (at < text.size() && text[at] == kBackslash) {
+        ++at;
+    }
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != kBackslash) {
+            ++end;
+        }
+        Text16 component = text.substr(at, end - at);
+        const bool dots = component.size() <= 2 && component.find_first_not_of(kDot) == Text16::npos;
+        if (dots || component.find(kSlash) != Text16::npos || holdsRefusedUnit(component)) {
+            return kErrorInvalidName; // an empty component too: it consists of no units but periods
+        }
+        result.components.push_back(std::move(component));
+        at = end + 1;
+    }
+    return kErrorSuccess;
+}
+
 } // namespace
+
+bool isDosDeviceName(const Text16& name) {
+    std::size_t end = name.find(kDot);
+    if (end == Text16::npos) {
+        end = name.size();
+    }
+    while (end > 0 && name[end - 1] == ' ') {
+        --end;
+    }
+    if (end != 3 && end != 4) {
+        return false;
+    }
+    char base[4] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (name[i] >= 0x80) {
+            return false;
+        }
+        base[i] = upperLetter(name[i]);
+    }
+    const std::string stem(base, 3);
+    if (end == 3) {
+        return stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL";
+    }
+    return (stem == "COM" || stem == "LPT") && name[3] >= '1' && name[3] <= '9';
+}
 
 std::uint32_t resolveWindowsPath(const Text16& path, const PathRoot& root, const Text16& currentDirectory,
                                  WindowsPath& resolved) {
     if (root.error != kErrorSuccess) {
         return root.error;
+    }
+    if (root.verbatim) {
+        if (path.size() > kMaxVerbatimPath) {
+            return kErrorFilenameTooLong;
+        }
+        if (root.relative) {
+            return kErrorInvalidName; // a verbatim path has no current directory to start from
+        }
+        WindowsPath result;
+        result.drive = root.drive;
+        result.verbatim = true;
+        const std::uint32_t error = verbatimComponents(path, root.start, result);
+        if (error != kErrorSuccess) {
+            return error;
+        }
+        result.trailingSeparator = path.size() > root.start + 1 && path.back() == kBackslash;
+        resolved = std::move(result);
+        return kErrorSuccess;
     }
     WindowsPath result;
     result.drive = root.drive;
@@ -250,6 +316,8 @@ std::uint32_t resolveWindowsPath(const Text16& path, const PathRoot& root, const
         return error;
     }
     result.trailingSeparator = path.size() > root.start && isSeparator(path.back());
+    result.device = !result.trailingSeparator && !result.components.empty() &&
+                    isDosDeviceName(result.components.back());
     resolved = std::move(result);
     return kErrorSuccess;
 }
@@ -401,6 +469,9 @@ bool writeComponent(const unsigned short*& at, char*& out) {
             } else {
                 return false;
             }
+        } else if (const char byte = mappedByteOf(static_cast<unsigned short>(unit))) {
+            *out++ = byte; // a character that Windows refuses, spelled in its mapped form
+            continue;
         }
         out = writeUtf8(out, unit);
     }
@@ -496,9 +567,7 @@ std::uint32_t windowsPathForDirectory(const std::string& directory, const DriveM
     result.push_back(static_cast<unsigned short>('A' + best));
     result.push_back(':');
     result.push_back(kBackslash);
-    for (unsigned short unit : decodeFileName(rest)) {
-        result.push_back(unit == kSlash ? kBackslash : unit);
-    }
+    result += decodeDiskPath(rest);
     windowsPath = std::move(result);
     return kErrorSuccess;
 }

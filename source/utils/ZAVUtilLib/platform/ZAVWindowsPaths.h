@@ -37,11 +37,12 @@ struct PathRoot {
     std::size_t start = 0;               ///< where the components start (after \\?\ and C:)
     char drive = 0;                      ///< 'A'..'Z' when the path names its drive
     bool relative = true;                ///< no separator before the components
+    bool verbatim = false;               ///< \\?\ before the drive: the rest is taken as it stands
     /// Whether resolving needs the current directory: for its drive or its components.
     bool needsCurrentDirectory() const { return error == kErrorSuccess && (drive == 0 || relative); }
 };
 
-/// The prefix of `path`: \\?\ or \\.\ before a drive path is skipped (\\?\UNC\ is a network path), \\x is a
+/// The prefix of `path`: \\?\ or \\.\ before a drive path is skipped (\\?\ makes the path verbatim) (\\?\UNC\ is a network path), \\x is a
 /// UNC path (kErrorBadNetPath), C: names the drive, a separator makes the rest absolute.
 PathRoot parsePathRoot(const Text16& path);
 
@@ -50,7 +51,17 @@ struct WindowsPath {
     char drive = 0;                 ///< 'A'..'Z'
     std::vector<Text16> components; ///< none empty, none "." or ".."
     bool trailingSeparator = false; ///< the text ended with a separator (it names a directory)
+    bool verbatim = false;          ///< given after \\?\: its components stand as they were spelled
+    bool device = false;            ///< the last component is a DOS device name (CON, NUL, COM1, ...)
 };
+
+/// The longest path that Windows takes after \\?\, in UTF-16 units, the prefix included.
+inline constexpr std::size_t kMaxVerbatimPath = 32767;
+
+/// Whether `name` is one of the DOS device names that Windows reserves in every directory of an ordinary
+/// path: CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, in any case, whatever follows a first period ("nul.txt",
+/// "aux.tar.gz"), spaces before that period or the end aside ("nul .txt").
+bool isDosDeviceName(const Text16& name);
 
 /// Resolves `path` (either separator) as Windows does: C:\x absolute, \x on the current directory's drive,
 /// C:x and x relative (to the current directory on its drive, else to the drive's root); runs of separators
@@ -60,6 +71,10 @@ struct WindowsPath {
 /// before a drive path. Errors: kErrorPathNotFound for an empty path or an unusable current directory,
 /// kErrorBadNetPath for a UNC path, kErrorInvalidName for a bad drive letter or a component holding a
 /// character Windows refuses in names (control characters and < > : " | * ?).
+/// After \\?\ the path is verbatim: only a backslash separates, nothing is trimmed, "." and ".." are not
+/// applied, and an empty, "." or ".." component, a slash, a path relative to its drive (\\?\C:x) and a
+/// refused character are kErrorInvalidName; a path longer than kMaxVerbatimPath is kErrorFilenameTooLong.
+/// An ordinary path whose last component is a DOS device name is marked `device`.
 std::uint32_t resolveWindowsPath(const Text16& path, const Text16& currentDirectory, WindowsPath& resolved);
 /// The same for a path whose prefix parsePathRoot gave as `root`.
 std::uint32_t resolveWindowsPath(const Text16& path, const PathRoot& root, const Text16& currentDirectory,
