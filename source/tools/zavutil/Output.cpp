@@ -1,6 +1,8 @@
 // zavutil's output: JSON text, failure lines.
 #include "Output.h"
 
+#include "Library.h"
+
 #include "QRXHost.h"
 #include "ZAVResult.h"
 
@@ -60,8 +62,23 @@ const char* hostCodeName(std::int32_t code) {
 
 std::string jsonString(std::string_view text) {
     std::string out = "\"";
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto unit = static_cast<unsigned char>(c);
+        if (unit >= 0x80) {
+            // A name's byte that is not UTF-8 is written as the lone surrogate that stands for it
+            // (U+DC80..U+DCFF), which a reader decoding with surrogateescape turns back into the byte.
+            const std::size_t length = utf8SequenceLength(text, at);
+            if (length == 0) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", 0xDC00u + unit);
+                out += escaped;
+            } else {
+                out.append(text.substr(at, length));
+                at += length - 1;
+            }
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";

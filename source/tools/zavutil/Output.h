@@ -9,7 +9,7 @@
 namespace zavutil {
 
 /// `text` as a JSON string literal, quotes included. UTF-8 passes through; quotes, backslashes and control
-/// characters are escaped.
+/// characters are escaped; a byte that is not part of UTF-8 is written as the lone surrogate \udcXX.
 std::string jsonString(std::string_view text);
 
 /// Builds one JSON object on one line, members in the order they are added.
