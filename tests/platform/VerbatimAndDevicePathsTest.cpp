@@ -98,8 +98,14 @@ TEST(VerbatimAndDevicePathsTest, DeviceNamesAreKnownWhateverFollowsThem) {
 //     (66 is wine's answer for the other device names);
 //   a slash after \\?\ (\\?\C:/dir/file): wine 66 from GetFileAttributesW, here 123 (FindFirstFileW: both 123);
 //   CONIN$ and CONOUT$: devices for wine, files here.
-//   a path after \\?\ longer than 32,767 units: wine 161 (ERROR_BAD_PATHNAME), here 206.
-const std::uint32_t kVerbatimTooLong = fs::currentSystem() == fs::System::Wine ? 161 : fs::kErrorFilenameTooLong;
+//   a path after \\?\ longer than 32,767 units: wine 161 (ERROR_BAD_PATHNAME) or 66, as the path's text
+//     varies, here 206.
+bool verbatimTooLong(std::uint32_t error) {
+    if (fs::currentSystem() == fs::System::Wine) {
+        return error == 161 || error == fs::kErrorBadDevType;
+    }
+    return error == fs::kErrorFilenameTooLong;
+}
 struct LayerCase {
     const char* path; ///< below the tree, in the Windows form; "\\\\?\\" is put before the tree's path
     std::uint32_t error;
@@ -184,7 +190,8 @@ TEST_F(VerbatimAndDevicePathsLayerTest, VerbatimPathsReachPastTheSystemsLimit) {
         tooLong += utf16("\\x");
     }
     std::uint32_t attributes = 0;
-    EXPECT_EQ(fs::getFileAttributes(tooLong.c_str(), attributes), kVerbatimTooLong);
+    const std::uint32_t tooLongError = fs::getFileAttributes(tooLong.c_str(), attributes);
+    EXPECT_TRUE(verbatimTooLong(tooLongError)) << tooLongError;
     if (fs::currentSystem() != fs::System::Posix) {
         return;
     }
