@@ -8,9 +8,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unicode/uchar.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,50 @@ void BM_ListDirectory_readdir(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(entries));
 }
 BENCHMARK(BM_ListDirectory_readdir)->Name("BM_ListDirectory/readdir+utf16")->Unit(benchmark::kMillisecond);
+
+/// NTFS collation of two names: their units through the simple upper-case mapping, ordinal, the units
+/// themselves on a tie (the order the library lists in).
+bool collationLess(const std::u16string& left, const std::u16string& right) {
+    const std::size_t common = std::min(left.size(), right.size());
+    int tie = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        if (left[i] == right[i]) {
+            continue;
+        }
+        const auto l = static_cast<char16_t>(u_toupper(left[i]));
+        const auto r = static_cast<char16_t>(u_toupper(right[i]));
+        if (l != r) {
+            return l < r;
+        }
+        if (tie == 0) {
+            tie = left[i] < right[i] ? -1 : 1;
+        }
+    }
+    return left.size() != right.size() ? left.size() < right.size() : tie < 0;
+}
+
+// The baseline of a listing in collation order: read, convert, sort.
+void BM_ListDirectory_readdirSorted(benchmark::State& state) {
+    const std::string& path = zavbench::mediaDirectory(kListCount);
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        DIR* directory = opendir(path.c_str());
+        std::vector<std::u16string> names;
+        while (dirent* entry = readdir(directory)) {
+            names.push_back(zavbench::scalarToUtf16(entry->d_name));
+        }
+        closedir(directory);
+        std::sort(names.begin(), names.end(), collationLess);
+        for (const std::u16string& name : names) {
+            benchmark::DoNotOptimize(name.data());
+            ++entries;
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(entries));
+}
+BENCHMARK(BM_ListDirectory_readdirSorted)
+    ->Name("BM_ListDirectory/readdir+utf16+sort")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ListDirectory_filesystem(benchmark::State& state) {
     const std::string& path = zavbench::mediaDirectory(kListCount);

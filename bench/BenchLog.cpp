@@ -1,4 +1,5 @@
-// Log: formatted lines from 1 and 8 threads into one file, flushed per line, beside spdlog and raw write.
+// Log: formatted lines from 1, 2, 8 and 16 threads into one file, each in the file before its call returns,
+// beside spdlog flushing each line and the bare one-write-per-line floor.
 #include "BenchSupport.h"
 
 #include "ZAVUtilLib.h"
@@ -28,7 +29,7 @@ void BM_Log_library(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Log_library)->Name("BM_Log/library")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Log_library)->Name("BM_Log/library")->Threads(1)->Threads(2)->Threads(8)->Threads(16)->UseRealTime();
 
 void BM_Log_spdlog(benchmark::State& state) {
     static std::shared_ptr<spdlog::logger> logger;
@@ -44,7 +45,7 @@ void BM_Log_spdlog(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Log_spdlog)->Name("BM_Log/spdlog")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Log_spdlog)->Name("BM_Log/spdlog")->Threads(1)->Threads(2)->Threads(8)->Threads(16)->UseRealTime();
 
 void BM_Log_write(benchmark::State& state) {
     static int fd = -1;
@@ -64,6 +65,6 @@ void BM_Log_write(benchmark::State& state) {
         close(fd);
     }
 }
-BENCHMARK(BM_Log_write)->Name("BM_Log/write")->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Log_write)->Name("BM_Log/write")->Threads(1)->Threads(2)->Threads(8)->Threads(16)->UseRealTime();
 
 } // namespace

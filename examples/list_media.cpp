@@ -8,7 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -35,14 +39,32 @@ void listMedia(const char* root, const char* dir) {
     for (IQRXString* next = volume.GetFirstFile(pattern.InArg(), cookie); next != nullptr;
          next = volume.GetNextFile(cookie)) {
         UTIL::ZAVString name(next, 1); // a new string that we release; . and .. come as the system lists them
-        const std::time_t modified = volume.GetModificationDate(name.InArg());
+        // 0 is a date the volume could not read, all bits set one it cannot give (before 1970, after 2106).
+        const std::uint32_t modified = volume.GetModificationDate(name.InArg());
         char date[32] = "-";
-        if (const std::tm* local = std::localtime(&modified)) {
-            std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", local);
+        if (modified != 0 && modified != 0xFFFFFFFFu) {
+            const std::time_t time = static_cast<std::time_t>(modified);
+            if (const std::tm* local = std::localtime(&time)) {
+                std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", local);
+            }
         }
         name.ConvertTo(kUnicodeTypeUTF8);
         std::printf("%s  %s\n", date, reinterpret_cast<const char*>(name.GetUTF8String()));
     }
+}
+
+/// The log directory: none when TEMP is set (the library takes it), else the system's temporary directory,
+/// so that the log file never lands in the current directory.
+std::string logDirectory() {
+    if (std::getenv("TEMP") != nullptr) {
+        return {};
+    }
+    std::error_code error;
+    std::string dir = std::filesystem::temp_directory_path(error).string();
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) {
+        dir.pop_back(); // the library puts one backslash before the file name
+    }
+    return dir;
 }
 
 } // namespace
@@ -55,8 +77,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the reference host gives no factory\n");
         return 1;
     }
-    const std::int32_t started = ZAVInitialize(factory); // the log file goes to TEMP, else the current dir
-    factory->Release();                                  // only borrowed by ZAVInitialize
+    std::string logDir = logDirectory();
+    const std::int32_t started =
+        logDir.empty() ? ZAVInitialize(factory)
+                       : ZAVInitialize(factory, reinterpret_cast<unsigned char*>(logDir.data()));
+    factory->Release(); // only borrowed by ZAVInitialize
     if (started < 0) {
         std::fprintf(stderr, "ZAVInitialize failed: 0x%08X\n", static_cast<unsigned>(started));
         return 1;

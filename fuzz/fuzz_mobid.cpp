@@ -1,4 +1,5 @@
-// Fuzzes GetMobIDFromString: any text, given with exactly its own length plus the terminating zero.
+// Fuzzes GetMobIDFromString and GetStringFromMobID: any text, given with exactly its own length plus the
+// terminating zero; a MobID read comes back as its text in upper case.
 #include "FuzzSupport.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
@@ -69,6 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 8; ++i) {
         check(mobID.material.Data4[i] == number(t + 48 + 2 * i, 2));
     }
+    // Written back: the first 64 characters in upper case, and read again the same MobID.
+    char written[UTIL::kMobIDStringSize];
+    check(UTIL::GetStringFromMobID(&mobID, written, sizeof written) == S_OK);
+    for (std::size_t i = 0; i < 64; ++i) {
+        const char c = t[i];
+        check(written[i] == (c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c));
+    }
+    check(written[64] == '\0');
+    UTIL::aafMobID_t again;
+    check(UTIL::GetMobIDFromString(written, &again) == S_OK &&
+          std::memcmp(&again, &mobID, sizeof mobID) == 0);
+    check(UTIL::GetStringFromMobID(&mobID, written, 64) == E_INVALIDARG);
     check(UTIL::GetMobIDFromString(nullptr, &mobID) == E_INVALIDARG);
     check(UTIL::GetMobIDFromString(t, nullptr) == E_INVALIDARG);
     return 0;

@@ -1,8 +1,9 @@
-// Fuzzes ConvertTimeString: any text in any encoding, checked against the fixed-position field rules.
+// Fuzzes ConvertTimeString: any text in any encoding, checked against the fixed-position field rules; a
+// stamp read that is a real time is written back as text that reads as the same stamp.
 #include "FuzzHost.h"
-#include "startup/ZAVGlobals.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
+#include "startup/ZAVGlobals.h"
 
 #include <cstring>
 #include <string>
@@ -90,6 +91,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(result == expectedResult);
     check(std::memcmp(&stamp, &expected, sizeof stamp) == 0);
+
+    // A real time read is written back and read again as the same stamp, and counted in seconds when it lies
+    // in the 32-bit range.
+    char written[UTIL::kTimeStampStringSize];
+    if (result == S_OK && UTIL::ConvertTimeStampToString(&stamp, written, sizeof written) == S_OK) {
+        check(std::strlen(written) == 19);
+        IQRXString* again = newString();
+        check(again->AssignUTF8(kUnicodeTypeUTF8, reinterpret_cast<const unsigned char*>(written), 19) == 0);
+        UTIL::aafTimeStamp_t reread;
+        check(UTIL::ConvertTimeString(again, &reread) == S_OK &&
+              std::memcmp(&reread, &stamp, sizeof stamp) == 0);
+        again->Release();
+        std::int32_t seconds = 0;
+        if (UTIL::ConvertTimeStampToTime(&stamp, &seconds) == S_OK) {
+            UTIL::aafTimeStamp_t date;
+            check(UTIL::ConvertTime(seconds, &date) == S_OK);
+            check(date.date.year == stamp.date.year && date.date.month == stamp.date.month &&
+                  date.date.day == stamp.date.day);
+            check((seconds % 86400 + 86400) % 86400 ==
+                  stamp.time.hour * 3600 + stamp.time.minute * 60 + stamp.time.second);
+        } else {
+            check(stamp.date.year <= 1901 || stamp.date.year >= 2038);
+        }
+    }
 
     // The caller's object keeps its encoding and text.
     const unsigned char* after = nullptr;

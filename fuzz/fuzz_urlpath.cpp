@@ -1,9 +1,10 @@
-// Fuzzes MakeURLPathFromFilePath and ZAVSplitPath: decoding the URL's escapes gives the path back with
-// slashes for backslashes; the file name follows the drive, directory and extension rules.
+// Fuzzes MakeURLPathFromFilePath, MakeFilePathFromURLPath and ZAVSplitPath: decoding the URL's escapes gives
+// the path back with slashes for backslashes, and so does the library's own way back; the file name follows
+// the drive, directory and extension rules.
 #include "FuzzHost.h"
-#include "startup/ZAVGlobals.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
+#include "startup/ZAVGlobals.h"
 
 #include <vector>
 
@@ -12,7 +13,11 @@ namespace {
 using namespace fuzzsupport;
 using Units = std::vector<unsigned short>;
 
+/// The 21 special characters and the control characters, which a URL never holds raw.
 bool isSpecial(unsigned short c) {
+    if ((c >= 0x01 && c < 0x20) || c == 0x7F) {
+        return true;
+    }
     static const char kSpecial[] = " <>#%{}|\\^~[]`;/?:@=&";
     for (const char* p = kSpecial; *p != 0; ++p) {
         if (c == static_cast<unsigned char>(*p)) {
@@ -99,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       hexDigit(encoded[i + 2]) >= 0);
                 const auto c =
                     static_cast<unsigned short>(hexDigit(encoded[i + 1]) * 16 + hexDigit(encoded[i + 2]));
-                check(isSpecial(c) && c != '\\');
-                decoded.push_back(c);
+                // A byte above 0x7F is the escape of a name's byte that is not UTF-8 (U+DC80..U+DCFF).
+                check(c >= 0x80 || (isSpecial(c) && c != '\\'));
+                decoded.push_back(c >= 0x80 ? static_cast<unsigned short>(0xDC00 + c) : c);
                 i += 2;
             } else {
                 // Outside an escape only characters of the set's complement appear, and the slashes made of
@@ -110,6 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         check(decoded == text);
+        // The way back gives the path exactly, unless two of its units U+DC80..U+DCFF stand side by side:
+        // their escapes may then spell a well-formed UTF-8 sequence, which the way back decodes.
+        bool adjacentBytes = false;
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            adjacentBytes = adjacentBytes || (text[i - 1] >= 0xDC80 && text[i - 1] <= 0xDCFF &&
+                                              text[i] >= 0xDC80 && text[i] <= 0xDCFF);
+        }
+        IQRXString* back = nullptr;
+        check(UTIL::MakeFilePathFromURLPath(url, &back) == S_OK && back != nullptr);
+        check(back->GetUnicodeType() == kUnicodeTypeWCHAR);
+        check(adjacentBytes || textOf(back) == text);
+        back->Release();
+        check(UTIL::MakeFilePathFromURLPath(url, nullptr) == E_INVALIDARG);
         url->Release();
     }
 

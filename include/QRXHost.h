@@ -2,18 +2,9 @@
 #pragma once
 
 #include "QRXInterfaces.h"
+#include "ZAVExport.h"
 
 #include <cstdint>
-
-#if defined(_WIN32)
-#if defined(QRXHOST_BUILDING)
-#define QRX_HOST_API __declspec(dllexport)
-#else
-#define QRX_HOST_API __declspec(dllimport)
-#endif
-#else
-#define QRX_HOST_API __attribute__((visibility("default")))
-#endif
 
 /// Result codes of the reference host's own failures (all negative).
 inline constexpr std::int32_t QRX_E_NOTIMPL = static_cast<std::int32_t>(0x80004001u); ///< a reserved slot
@@ -121,19 +112,35 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 //   separate, and natively a leading drive "X:" is the directory named by the environment variable
 //   ZAV_DRIVE_X (X upper case, an absolute POSIX directory; an empty or relative value leaves the drive
 //   unmapped), with Z: meaning "/" while ZAV_DRIVE_Z is unset; a relative name is taken from the process
-//   current directory. Results: 0; QRX_E_POINTER for a null path; QRX_E_INVALIDARG for an empty path or
-//   (natively) an unmapped drive; QRX_E_FAIL when the file cannot be opened (the previous file, if any, stays
-//   in use) or after Shutdown.
+//   current directory. Natively, in a directory that others may write to (group- or world-writable, as
+//   /tmp), the log's name is not followed when it is a symbolic link, and only a regular file with one link
+//   that belongs to the process's user is appended to; anything else cannot be opened. Results: 0;
+//   QRX_E_POINTER for a null path; QRX_E_INVALIDARG for an empty path or (natively) an unmapped drive;
+//   QRX_E_FAIL when the file cannot be opened (the previous file, if any, stays in use) or after Shutdown.
+//   QRXLogFileFailure() then says why.
 // SetLogLevel(level) sets the one level (16 when the sink is made); GetLogLevel() returns it. A message is
 //   written when its level is at or below the sink's level; at sink level 0 nothing is written.
 // Log, LogV, LogVUTF16, LogVUTF32 write one message as one line, in UTF-8:
 //     "2026-12-22 15:04:05.123 [16] ZAVUtilLib: ZAVUtilLib initialized"
 //   local time with milliseconds, the level in brackets, the module name ("(null)" for a null one), ": ",
-//   the formatted message without its trailing line ends, and a line feed. Each line reaches the file in one
-//   append-only write and is handed to the operating system before the call returns, so lines of several
-//   threads or processes never interleave and a crash right after a message does not lose it. Without a
-//   file, after Shutdown, or when filtered out, a message is dropped (result 1); a failed write gives
-//   QRX_E_FAIL, a written line 0.
+//   the formatted message without its trailing line ends, and a line feed. Without a file, after Shutdown,
+//   or when filtered out, a message is dropped (result 1); a line in the file gives 0, a failed write
+//   QRX_E_FAIL.
+// What holds for the lines in the file:
+//   - A call returns only once the write that holds its line has completed: the line is handed to the
+//     operating system, and a crash of the process right after the call does not lose it. While one write
+//     is in progress, the lines of other threads wait and then go out together in the next write, in the
+//     order their calls took the file.
+//   - Every write is one append-only system call of whole lines (on Windows under a lock on the file that
+//     every sink of this host takes), so lines of several threads, sinks or processes never interleave.
+//   - A write that the system cuts short (a full disk, a file size limit) leaves its last line without a
+//     line end; the sink remembers that, and checks the last byte of a file when it opens it, so the next
+//     line starts on a new line and is never glued to the cut one. The calls whose lines did not reach the
+//     file whole get QRX_E_FAIL.
+//   - A process killed inside a write can leave one cut line at the end of the file, as the kernel wrote
+//     it; the next line written there still starts on a new line when the writer is this sink.
+//   - A line accepted before SetLogFile switches the file or Shutdown stops the sink is still written,
+//     to the file it took; no line is written twice.
 // Formats, in the encoding of the call (ill-formed units print U+FFFD):
 //   %d %i (int), %u %o %x %X (unsigned int), %c (an int holding a code point; not one prints U+FFFD),
 //   %p ("0x" and lower-case hexadecimal), %% ("%"), with the flags - + space # 0, a width and a precision
@@ -143,5 +150,11 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 //   A null text prints "(null)". Width and precision of text count characters (code points).
 //   %n is refused: its pointer argument is skipped, never written through, and "%n" appears in the line.
 //   An unknown conversion appears as it stands and takes no argument.
-// Shutdown() closes the file; later messages are dropped and SetLogFile fails.
+// Shutdown() closes the file once the lines accepted before it are written; later messages are dropped
+//   and SetLogFile fails.
+
+/// Why the calling thread's last SetLogFile failed, naming the file ("/tmp/ZAVLogger12_22_26.log: is a
+/// symbolic link in a directory that others may write to"); "" after a success or before any call. Owned
+/// by the host, valid until the thread's next SetLogFile.
+extern "C++" QRX_HOST_API const char* QRXLogFileFailure();
 // ---- end of log sink --------------------------------------------------------------------------------------

@@ -9,16 +9,25 @@
 
 namespace UTIL {
 
+/// What a wrapper made from a pointer does with the object's reference (the flag ZAVString(IQRXString*,
+/// flag) stores; any nonzero int still means adopt).
+enum _ZAVStringOwnership : std::int32_t {
+    kStringBorrow = 0, ///< the caller keeps its reference; the wrapper never releases the object
+    kStringAdopt = 1,  ///< the wrapper takes over the caller's reference and releases it when destroyed
+};
+
 /// Wraps one host string object (IQRXString) and turns each host operation into a member that returns a plain
 /// value. Failures are thrown as std::int32_t: ZAV_E_NOSTRING when there is no object to work on or no string
 /// class object (library not started), and every negative host result unchanged.
 ///
 /// Ownership: every constructor owns its object (releases it when destroyed) except ZAVString(IQRXString*,
-/// flag), which adopts the caller's reference (flag nonzero) or borrows the object (flag 0). Copies duplicate
-/// the text; only ZAVString(type, IQRXString*) shares the source object when it already has the requested
-/// encoding. Raw text: UTF-8 as unsigned char, UTF-16 and WCHAR as unsigned short, UTF-32 as std::uint32_t
-/// units. A null raw text whose length the wrapper must take, and a null source of operator=(IQRXString*),
-/// throw E_INVALIDARG before any host call; other pointers are passed to the host as they are.
+/// flag), which adopts the caller's reference (kStringAdopt, or any nonzero flag) or borrows the object
+/// (kStringBorrow, 0). Copies duplicate the text; only ZAVString(type, IQRXString*) shares the source object
+/// when it already has the requested encoding. A move hands the object on without a host call, and Detach
+/// hands it to the caller. Raw text: UTF-8 as unsigned char, UTF-16 and WCHAR as unsigned short, UTF-32 as
+/// std::uint32_t units. A null raw text whose length the wrapper must take, and a null source of
+/// operator=(IQRXString*), throw E_INVALIDARG before any host call; other pointers are passed to the host as
+/// they are.
 class ZAV_API ZAVString {
 public:
     /// No object. Works before the library is started.
@@ -28,8 +37,14 @@ public:
     ZAVString(_qrxUnicodeType type, IQRXString* source);
     /// Adopts `pString` (owned nonzero) or borrows it (owned 0); no AddRef. A null pointer is allowed.
     ZAVString(IQRXString* pString, std::int32_t owned);
+    /// The same with the ownership named: ZAVString(object, kStringAdopt) or (object, kStringBorrow).
+    ZAVString(IQRXString* pString, _ZAVStringOwnership ownership)
+        : ZAVString(pString, static_cast<std::int32_t>(ownership)) {}
     /// A duplicate of the source's object in its own encoding; ZAV_E_NOSTRING for a source without one.
     ZAVString(const ZAVString& other);
+    /// Takes `other`'s object and its ownership flag, with no host call; `other` is left as a default wrapper
+    /// (no object, owning). Never throws.
+    ZAVString(ZAVString&& other) noexcept;
     /// A new object holding the zero-terminated UTF-8 text, assigned with its length plus one.
     /// ZAV_E_NOSTRING when the library is not started; host failures thrown. Owns the object.
     ZAVString(const unsigned char* text);
@@ -64,6 +79,11 @@ public:
     /// Copies the other wrapper's text in its object's encoding into the held object (ZAV_E_NOSTRING when the
     /// other holds none). Self-assignment keeps the text.
     ZAVString& operator=(const ZAVString& other);
+    /// A target without an object takes `other`'s object and flag with no host call, leaving `other` as a
+    /// default wrapper. A target that holds an object keeps it and has the text written into it, as the copy
+    /// assignment does (whoever else holds that object sees the new text), and so does a source without an
+    /// object (ZAV_E_NOSTRING); `other` is then left unchanged. Self-assignment changes nothing.
+    ZAVString& operator=(ZAVString&& other);
 
     /// Changes the held text to encoding `type`. ZAV_E_NOSTRING without an object; host failures thrown.
     void ConvertTo(_qrxUnicodeType type);
@@ -115,6 +135,10 @@ public:
     /// Releases an owned object (a borrowed one is only let go) and returns the empty slot for a callee to
     /// fill with a new reference, which the wrapper then holds under its unchanged flag. Never throws.
     IQRXString** OutArg();
+    /// Hands the object to the caller and leaves the wrapper as a default one (no object, owning): with the
+    /// wrapper's reference when it owned the object (the caller releases it), as a plain pointer when it
+    /// borrowed it. Null without an object. Never throws.
+    IQRXString* Detach() noexcept;
 
     /// Lets the host keep the text in `buffer` of `size` bytes in encoding `type`. Creates an object when
     /// there is none; ZAV_E_NOSTRING when the library is not started; host failures thrown.

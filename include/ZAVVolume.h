@@ -3,6 +3,7 @@
 
 #include "QRXInterfaces.h"
 #include "ZAVExport.h"
+#include "ZAVHostRef.h"
 #include "ZAVLogger.h"
 
 #include <cstdint>
@@ -36,8 +37,8 @@ struct ZAVDirectoryStack;
 /// Ownership: the volume owns its root, separator and label strings (one reference each), its iterator
 /// record and its directory stack; it never keeps the caller's root object. GetRoot, GetPathSeparator and
 /// GetVolumeLabel hand out a new reference to the volume's own object; GetFullPath and the entry names are
-/// new objects. The caller releases every string it receives. No lock is taken: a volume is used by one
-/// thread at a time.
+/// new objects. The caller releases every string it receives. A volume is used by one thread at a time; only
+/// its cookie may travel to other threads (GetNextFile).
 class ZAV_API ZAVVolume {
 public:
     /// A volume without a root for null, else a volume on `root` as SetRoot sets it. Throws the failure of
@@ -57,7 +58,8 @@ public:
     /// normalised, the directory stack is emptied and the volume information read again. A search in
     /// progress is not touched. A null root reports "root != NULL" and throws E_POINTER, changing nothing.
     /// Throws ZAV_E_INVALIDPATH when the current directory cannot be read, when parent markers climb above
-    /// the top of the path, or when the result is not rooted (a drive form C:\..., or a leading backslash).
+    /// the top of the path, when the result is not rooted (a drive form C:\..., or a leading backslash), or
+    /// when the result, set again, would be refused: a root that GetRoot gives back sets the same root.
     void SetRoot(IQRXString* root);
 
     /// The volume's own root object with a new reference (AddRef); null without a root.
@@ -96,12 +98,19 @@ public:
     /// The next entry's name of the search that `cookie` designates, as a new string; null at the end of
     /// the entries (silently, again on every later call) or on failure (logged at level 1). A cookie of 0,
     /// one never handed out or one whose volume is gone is logged as not set or invalid and gives null.
+    /// A cookie may be used from any thread, through any volume, also while its own volume lists, starts a
+    /// new search or is destroyed: each call gives the search's next entry to one caller only, or null.
     IQRXString* GetNextFile(std::uint32_t& cookie) const;
     /// The last-write instant of the entry `fileName` in the current directory, in seconds since
     /// 1970-01-01 00:00:00 UTC. 0 when it cannot be read (logged at level 2); all bits set for an instant
     /// before 1970 or after 2106. Throws ZAV_E_NOSTRING for a null name, E_POINTER when no full path can be
     /// formed.
     std::uint32_t GetModificationDate(IQRXString* fileName) const;
+    /// The Win32 error number of this volume's last GetFirstFile or GetNextFile: 0 when it gave an entry,
+    /// ERROR_FILE_NOT_FOUND (2) when nothing matched, ERROR_NO_MORE_FILES (18) at the end of the entries,
+    /// otherwise the system's refusal (ERROR_ACCESS_DENIED, 5, for a directory that may not be read). 0
+    /// before any search. It tells an empty listing from one the system refused.
+    std::uint32_t GetLastSearchError() const;
 
 private:
     void ResolveRootPath(IQRXString* root, IQRXString** out);
@@ -110,12 +119,13 @@ private:
     void DeleteInternalIteratorData(_qrxBool deleteData);
     void ReleaseStrings();
 
-    IQRXString* _root;
+    // The three strings each hold one reference of the volume's own (HostRef: one pointer, as a raw one).
+    HostRef<IQRXString> _root;
     mutable ZAVLogger _logger;
     InternalIteratorData* _iteratorData;
     ZAVDirectoryStack* _dirStack;
-    IQRXString* _separator;
-    IQRXString* _volumeLabel;
+    HostRef<IQRXString> _separator;
+    HostRef<IQRXString> _volumeLabel;
     std::uint32_t _volumeSerialNumber;
     _ZAVVolumeType _volumeType;
 };

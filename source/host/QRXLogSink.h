@@ -8,7 +8,10 @@
 namespace qrx {
 
 /// An open log file, written only by appending: each append is one write call of the whole buffer, so lines
-/// from several threads or processes never interleave. Move-only; closes the file when destroyed.
+/// from several threads or processes never interleave. The file remembers whether it ends in a line end
+/// (found from its last byte when it is opened, kept up to date by every append), so that a line cut short
+/// by a full disk is never continued by the next one. One writer at a time. Move-only; closes the file when
+/// destroyed.
 class LogFile {
 public:
     LogFile() = default;
@@ -19,18 +22,23 @@ public:
     ~LogFile();
 
     /// Opens `path` (UTF-8; on POSIX a Windows-form path is mapped first) for appending, creating it.
-    /// Returns 0, QRX_E_INVALIDARG for a path that cannot be mapped, or QRX_E_FAIL when it cannot be opened.
-    static std::int32_t open(const std::string& path, LogFile* pFile);
+    /// Returns 0, QRX_E_INVALIDARG for a path that cannot be mapped, or QRX_E_FAIL when it cannot be opened
+    /// or may not be written (POSIX: in a directory that others may write to, anything but a regular file
+    /// of the process's user with one link). On failure `*pReason` says why, naming the file.
+    static std::int32_t open(const std::string& path, LogFile* pFile, std::string* pReason);
 
     bool isOpen() const { return _handle != kClosed; }
-    /// Appends all `size` bytes, handed to the operating system before returning; false on failure.
-    bool append(const char* data, std::size_t size);
+    /// Appends the `size` bytes of whole lines in one write, after a line end when the file does not end in
+    /// one. Returns how many of the given bytes reached the file: `size` unless the write failed.
+    std::size_t append(const char* data, std::size_t size);
     void close();
 
 private:
     static constexpr std::intptr_t kClosed = -1;
     /// A file descriptor on POSIX, a HANDLE on Windows.
     std::intptr_t _handle = kClosed;
+    /// False while the file's last byte is known not to be a line end, or is not known.
+    bool _endsInLineEnd = true;
 };
 
 /// The local calendar time with milliseconds.

@@ -81,9 +81,11 @@ TEST_F(ZAVPathStartedTest, MakesFileUrls) {
         {u"abc", u"file:///abc"},
         {u"\\\\server\\share\\x", u"file://///server/share/x"},
         {u"file:///x", u"file:///file%3A%2F%2F%2Fx"},
-        // Characters outside the set are copied, quotes, parentheses and controls included.
+        // Characters outside the set are copied, quotes and parentheses included.
         {u"a-b_c.d!$'()*+,\"", u"file:///a-b_c.d!$'()*+,\""},
-        {u"\t\x01\x7F", u"file:///\t\x01\x7F"},
+        // Control characters are escaped: a URL holds none raw.
+        {u"\t\x01\x7F", u"file:///%09%01%7F"},
+        {u"tab\there\nline", u"file:///tab%09here%0Aline"},
         // Above 0x7F and beyond the basic plane: the 16-bit units are copied, never turned into UTF-8.
         {u"D:\\Ünïcode\\é.wav", u"file:///D%3A/Ünïcode/é.wav"},
         {u"\u0080\u00FF\u0100\u20AC\uFFFD\uFFFF", u"file:///\u0080\u00FF\u0100\u20AC\uFFFD\uFFFF"},
@@ -116,6 +118,16 @@ TEST_F(ZAVPathStartedTest, EncodesEachSpecialCharacterAlone) {
         SCOPED_TRACE(printable(path));
         EXPECT_EQ(printable(resultText(MakeURLPathFromFilePath, host.units16(kUnicodeTypeWCHAR, path))),
                   printable(u"file:///a" + std::u16string(c.written) + u"b"));
+    }
+    // Every control character is escaped.
+    for (char16_t c = 0x01; c < 0x80; c = c == 0x1F ? 0x7F : c + 1) {
+        static const char kHex[] = "0123456789ABCDEF";
+        const std::u16string escaped = {u'%', static_cast<char16_t>(kHex[c >> 4]),
+                                        static_cast<char16_t>(kHex[c & 0xF])};
+        EXPECT_EQ(printable(resultText(MakeURLPathFromFilePath,
+                                       host.units16(kUnicodeTypeWCHAR, std::u16string(1, c)))),
+                  printable(u"file:///" + escaped))
+            << "character " << int(c);
     }
     // Every other printable ASCII character is copied.
     for (char16_t c = 0x21; c < 0x7F; ++c) {

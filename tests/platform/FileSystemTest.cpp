@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 namespace fs = UTIL::fs;
@@ -80,6 +84,16 @@ Expected expectedOn(fs::System system) {
 }
 
 const Expected kExpected = expectedOn(fs::currentSystem());
+
+// Makes a FIFO at `path` (a POSIX file kind; the Windows build has none and never asks).
+bool makeFifo(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    (void)path;
+    return false;
+#else
+    return mkfifo(path.c_str(), 0600) == 0;
+#endif
+}
 
 // The names of every entry a search gives, sorted, joined with '|'.
 std::string listNames(const fs::Text16& pattern, std::uint32_t* error = nullptr,
@@ -178,6 +192,23 @@ TEST_F(FileSystemTest, PatternsSelectNamesAsWindowsDoes) {
         }
         EXPECT_EQ(listNames(at(std::string("media\\") + row.mask)), expected);
     }
+}
+
+// A pattern's last part longer than a name may be (255 units) is refused before anything is matched, in every
+// form: plain units, wildcards, the DOS forms.
+TEST_F(FileSystemTest, PatternLongerThanANameIsRefusedBeforeMatching) {
+    for (const unsigned short unit : {'a', '?', '*', '<'}) {
+        SCOPED_TRACE(unit);
+        const fs::Text16 longest(255, unit);
+        std::uint32_t error = 0;
+        listNames(at("media\\") + longest, &error);
+        EXPECT_NE(error, fs::kErrorFilenameTooLong);
+        listNames(at("media\\") + longest + unit, &error);
+        EXPECT_EQ(error, fs::kErrorFilenameTooLong);
+    }
+    std::uint32_t error = 0;
+    listNames(at("media\\") + fs::Text16(30000, '?'), &error);
+    EXPECT_EQ(error, fs::kErrorFilenameTooLong) << "before anything is matched";
 }
 
 TEST_F(FileSystemTest, NameOnlySearchListsTheSameNames) {
@@ -480,6 +511,42 @@ TEST_F(FileSystemTest, VolumeLabelSerialAndDriveType) {
         EXPECT_EQ(utf8(info.label), "Médias");
         EXPECT_EQ(info.serialNumber, 0x1234ABCDu);
     }
+    // Label and serial files are used only as small regular files: a FIFO, a device or a huge file is read
+    // without blocking and no further than a label or a serial number can be.
+    fs::VolumeInfo withoutFiles;
+    {
+        const TempTree bare;
+        const ScopedEnvironment u("ZAV_DRIVE_U", bare.root().string().c_str());
+        ASSERT_EQ(fs::getVolumeInformation(utf16("U:\\").c_str(), withoutFiles), 0u);
+        ASSERT_TRUE(makeFifo(bare.path(".zavlabel")));
+        ASSERT_TRUE(makeFifo(bare.path(".zavserial")));
+        fs::VolumeInfo info;
+        ASSERT_EQ(fs::getVolumeInformation(utf16("U:\\").c_str(), info), 0u) << "FIFOs";
+        EXPECT_EQ(info.label, withoutFiles.label);
+        EXPECT_EQ(info.serialNumber, withoutFiles.serialNumber);
+        std::filesystem::remove(bare.path(".zavlabel"));
+        std::filesystem::remove(bare.path(".zavserial"));
+        std::filesystem::create_symlink("/dev/zero", bare.path(".zavlabel"));
+        std::filesystem::create_symlink("/dev/zero", bare.path(".zavserial"));
+        ASSERT_EQ(fs::getVolumeInformation(utf16("U:\\").c_str(), info), 0u) << "links to /dev/zero";
+        EXPECT_EQ(info.label, withoutFiles.label);
+        EXPECT_EQ(info.serialNumber, withoutFiles.serialNumber);
+        std::filesystem::remove(bare.path(".zavlabel"));
+        std::filesystem::remove(bare.path(".zavserial"));
+        // Huge (sparse) files: the label is cut to 32 characters, a serial line past its bound is none.
+        bare.makeFile(".zavlabel", "Huge " + std::string(100, 'x'));
+        bare.makeFile(".zavserial", std::string(100, 'A'));
+        std::filesystem::resize_file(bare.path(".zavlabel"), 200u << 20);
+        std::filesystem::resize_file(bare.path(".zavserial"), 200u << 20);
+        ASSERT_EQ(fs::getVolumeInformation(utf16("U:\\").c_str(), info), 0u) << "huge files";
+        EXPECT_EQ(utf8(info.label), "Huge " + std::string(27, 'x'));
+        EXPECT_EQ(info.serialNumber, withoutFiles.serialNumber);
+        bare.makeFile(".zavserial", "1234-ABCD\n" + std::string(100, '0'));
+        std::filesystem::resize_file(bare.path(".zavserial"), 200u << 20);
+        ASSERT_EQ(fs::getVolumeInformation(utf16("U:\\").c_str(), info), 0u);
+        EXPECT_EQ(info.serialNumber, 0x1234ABCDu) << "a serial line that ends within its bound";
+    }
+
     // The kind comes from the mount table: /dev/shm is a RAM file system, /proc a local one.
     const ScopedEnvironment s("ZAV_DRIVE_S", "/dev/shm");
     const ScopedEnvironment p("ZAV_DRIVE_P", "/proc");

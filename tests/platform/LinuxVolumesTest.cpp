@@ -100,6 +100,12 @@ TEST(LinuxVolumesTest, LabelsAreReadAsTheSystemWritesThem) {
     EXPECT_EQ(fs::labelFromFileText("Media Disk\nsecond line"), utf16("Media Disk"));
     EXPECT_EQ(fs::labelFromFileText("Médias\r\n"), utf16("Médias"));
     EXPECT_EQ(fs::labelFromFileText(""), fs::Text16());
+    // A label has at most 32 units; a pair that the cut would split goes whole.
+    const std::string longest(32, 'L');
+    EXPECT_EQ(fs::labelFromFileText(longest + "more\n"), utf16(longest));
+    EXPECT_EQ(fs::labelFromFileText(std::string(31, 'L') + "\xF0\x9F\x8E\xAC"), utf16(std::string(31, 'L')));
+    EXPECT_EQ(fs::labelFromFileText(std::string(30, 'L') + "\xF0\x9F\x8E\xAC"),
+              utf16(std::string(30, 'L') + "\xF0\x9F\x8E\xAC"));
 }
 
 } // namespace

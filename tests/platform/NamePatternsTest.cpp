@@ -51,6 +51,25 @@ TEST(NamePatternsTest, PatternsMatchByWindowsRules) {
         {"*.c.*", "a.b.c.txt", true},
         {"*.txt", "a.b.c.txt", true},
         {"a*.txt", "a.b.c.txt", true},
+        // the DOS star (a * before a dot) takes any run but the name's last dot
+        {"*.*.*", "clip.mxf", true},
+        {"clip.*.*", "clip.mxf", true},
+        {"*.*.*", "README", true},
+        {"*.01.*", "take.01.mxf", true},
+        {"<.<", "a.b.c", true},
+        {"<c", "a.bc", false},
+        {"<c", "abc", true},
+        {"a<", "a.b.c", false},
+        {"x<.c", "xa.b.c", true},
+        {"*.b", "a.b.b", true},
+        // > is the DOS question mark, " the DOS dot
+        {"a>c", "abc", true},
+        {"a>c", "a.c", false},
+        {"a>>>.c", "a.c", true},
+        {"a\"c", "a.c", true},
+        {"a\"c", "abc", false},
+        {"a\"", "a", true},
+        {"a\"", "a.", true},
         // *. matches only names without a dot
         {"*.", "README", true},
         {"*.", "notes.txt", false},
@@ -81,6 +100,33 @@ TEST(NamePatternsTest, PatternsMatchByWindowsRules) {
         SCOPED_TRACE(std::string(row.pattern) + " vs " + row.name);
         EXPECT_EQ(fs::NamePattern(utf16(row.pattern)).matches(utf16(row.name)), row.matches);
     }
+}
+
+TEST(NamePatternsTest, PatternsOfAnyLengthAreMatchedWithoutRecursion) {
+    // Far beyond what a search takes (255 units); the matcher itself has no limit and no recursion.
+    const struct {
+        std::string pattern;
+        std::string name;
+        bool matches;
+    } cases[] = {
+        {std::string(30000, '?'), "abc", true},
+        {std::string(30000, '?') + "x", "abcx", false}, // the fourth takes the x
+        {std::string(30000, '?') + ".x", "abc.x", true},
+        {std::string(120000, '*'), "abc", true},
+        {std::string(60000, '*') + "d", "abc", false},
+        {std::string(20000, '*') + "." + std::string(20000, '*'), "a.b", true},
+        {"a" + std::string(100, '*') + "b?c", "axxbyc", true},
+        {"a" + std::string(100, '*') + "b?c", "axxbyyc", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.pattern.substr(0, 8) + "... (" + std::to_string(row.pattern.size()) + ") vs " +
+                     row.name);
+        EXPECT_EQ(fs::NamePattern(utf16(row.pattern)).matches(utf16(row.name)), row.matches);
+    }
+    // 200 states spread over four words: the carries between words of the state set.
+    const std::string spread = std::string(70, '?') + "*" + std::string(70, '?') + "*.z";
+    EXPECT_TRUE(fs::NamePattern(utf16(spread)).matches(utf16(std::string(200, 'q') + ".z")));
+    EXPECT_FALSE(fs::NamePattern(utf16(spread)).matches(utf16(std::string(200, 'q') + ".y")));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +85,25 @@ TEST(DllBoundarySharedTest, HostFailureThrownInsideTheLibraryIsCaughtUnchanged) 
     ZAVString copy(wrapper);
     EXPECT_EQ(zavtest::thrownCode([&] { copy = text; }), ZAV_E_NOSTRING);
     EXPECT_EQ(copy.FindString(text, 0), 0);
+}
+
+TEST(DllBoundarySharedTest, MovesAndDetachHandTheObjectOnAcrossTheBoundary) {
+    IQRXString* string = newHostString();
+    ASSERT_NE(string, nullptr);
+    const std::uint32_t liveBefore = QRXHostLiveObjectCount();
+    ZAVString adopting(string, UTIL::kStringAdopt);
+    ZAVString moved(std::move(adopting));
+    EXPECT_EQ(moved.InArg(), string);
+    EXPECT_EQ(adopting.IsEmpty(), 1);
+    ZAVString target;
+    target = std::move(moved); // an empty target takes the object, with no string class object needed
+    EXPECT_EQ(target.InArg(), string);
+    IQRXString* detached = target.Detach();
+    EXPECT_EQ(detached, string);
+    EXPECT_EQ(target.Detach(), nullptr);
+    EXPECT_EQ(QRXHostLiveObjectCount(), liveBefore) << "no object made or released on the way";
+    detached->Release();
+    EXPECT_EQ(QRXHostLiveObjectCount(), liveBefore - 1);
 }
 
 } // namespace

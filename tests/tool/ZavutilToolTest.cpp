@@ -1,6 +1,6 @@
 // Tests of the zavutil command-line tool: the built executable run as a child process, its output read back.
-#include "TempTree.h"
 #include "ZAVVersion.h"
+#include "ZavutilRun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,137 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The builds differ here only: the Windows build's tool runs through cmd.exe and reads paths as they are;
-// the native tool reads a native path through the drive mapping.
-const bool kWindowsBuild = UTIL::fs::currentSystem() != UTIL::fs::System::Posix;
+using namespace zavtest;
 
-/// The built tool. Under wine the build tree's POSIX path is reached through drive Z:.
-std::string toolPath() {
-    std::string path = ZAVUTIL_PATH;
-    if (kWindowsBuild && path.front() == '/') {
-        for (char& c : path) {
-            c = c == '/' ? '\\' : c;
-        }
-        path = "Z:" + path;
-    }
-    return path;
-}
-
-/// One argument quoted for the shell that std::system runs.
-std::string quoted(const std::string& argument) {
-    if (kWindowsBuild) {
-        // The C runtime's rules: backslashes before the closing quote are doubled (the tests pass no
-        // double quote, which cmd.exe would take for its own).
-        std::string out = "\"" + argument;
-        for (std::size_t i = argument.size(); i > 0 && argument[i - 1] == '\\'; --i) {
-            out += '\\';
-        }
-        return out + "\"";
-    }
-    std::string out = "'";
-    for (const char c : argument) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-/// The lines of `text`, without line ends (the Windows build's text mode writes CR LF).
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-/// What one run of the tool gave.
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::vector<std::string> lines() const { return linesOf(out); }
-};
-
-/// Parses `text` as one JSON document; fails the test when it is not one.
-nlohmann::json parseJson(const std::string& text) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    EXPECT_FALSE(value.is_discarded()) << "not one JSON document: " << text;
-    return value;
-}
-
-/// A temporary tree of its own for each test; the tool's output goes to files in it.
-class ZavutilToolTest : public testing::Test {
-protected:
-    /// Runs the tool with `arguments`; standard output and standard error go to files that are read back.
-    ToolRun zavutil(const std::vector<std::string>& arguments) {
-        const fs::path out = _tree.path("stdout.txt");
-        const fs::path err = _tree.path("stderr.txt");
-        std::string command = quoted(toolPath());
-        for (const std::string& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        command += " >" + quoted(out.u8string()) + " 2>" + quoted(err.u8string());
-        if (kWindowsBuild) {
-            command = "\"" + command + "\""; // cmd /c takes off the outer quotes
-        }
-        ToolRun run;
-        const int status = std::system(command.c_str());
-        // std::system gives the exit code on Windows and the wait status elsewhere.
-        run.status = kWindowsBuild ? status : (status >> 8) & 0xFF;
-        run.out = readFile(out);
-        run.err = readFile(err);
-        return run;
-    }
-
-    /// A sample tree: media/clips/{clip 01.mxf, clip 02.mxf, take.1.wav, reel1/a.wav}. Returns the path of
-    /// media in the platform's own form.
-    std::string makeTree() {
-        _tree.makeDirectory("media/clips/reel1");
-        for (const char* file : {"clip 01.mxf", "clip 02.mxf", "take.1.wav", "reel1/a.wav"}) {
-            _tree.makeFile(std::string("media/clips/") + file, "media");
-        }
-        return _tree.path("media").u8string();
-    }
-
-    /// The path of `relative` in the tree as the library shows it (the Windows form).
-    std::string libraryForm(const std::string& relative) const {
-        return zavtest::utf8(_tree.windowsPath(relative));
-    }
-
-    zavtest::TempTree _tree;
-    /// The tool's log file goes into the tree unless a test names another directory.
-    zavtest::ScopedEnvironment _temp{"TEMP", _tree.root().u8string().c_str()};
-};
-
-/// Expects a failure: status 1, nothing on standard output, one line on standard error naming `code`
-/// and `subject`.
-void expectFailure(const ToolRun& run, const std::string& code, const std::string& subject) {
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.out, "");
-    const std::vector<std::string> lines = linesOf(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_NE(lines[0].find(code), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(subject), std::string::npos) << lines[0];
-}
-
-/// Expects a usage error: status 2, nothing on standard output, a message on standard error.
-void expectUsageError(const ToolRun& run) {
-    EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(run.err.empty());
-}
+class ZavutilToolTest : public ZavutilFixture {};
 
 TEST_F(ZavutilToolTest, VersionIsTheProjectVersion) {
     const ToolRun run = zavutil({"--version"});
@@ -257,13 +129,20 @@ TEST_F(ZavutilToolTest, MaxdurGivesTheFramesOf120Hours) {
     const struct {
         const char* rate;
         const char* frames;
-    } cases[] = {{"24", "10368000"}, {"25", "10800000"}, {"29", "12528000"},    {"30", "12947040"},
-                 {"50", "21600000"}, {"60", "25894080"}, {"9942", "4294944000"}};
+        const char* dropFrames;
+    } cases[] = {{"24", "10368000", "10368000"},      {"25", "10800000", "10800000"},
+                 {"29", "12528000", "12528000"},      {"30", "12960000", "12947040"},
+                 {"50", "21600000", "21600000"},      {"60", "25920000", "25894080"},
+                 {"9942", "4294944000", "4294944000"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         const ToolRun run = zavutil({"maxdur", "--rate", c.rate});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.lines(), std::vector<std::string>{c.frames});
+        EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--no-drop"}).lines(),
+                  std::vector<std::string>{c.frames});
+        EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--drop"}).lines(),
+                  std::vector<std::string>{c.dropFrames});
     }
 }
 
@@ -302,13 +181,13 @@ TEST_F(ZavutilToolTest, UrlAndNameGiveOneLinePerPath) {
     EXPECT_EQ(zavutil(arguments).lines(), names);
 }
 
-TEST_F(ZavutilToolTest, UrlOfAnEmptyPathFails) {
-    expectFailure(zavutil({"url", ""}), "E_INVALIDARG", "empty");
-    // The other paths are still converted; the run fails.
-    const ToolRun run = zavutil({"url", "abc", "", "def"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.lines(), (std::vector<std::string>{"file:///abc", "file:///def"}));
-    EXPECT_NE(run.err.find("E_INVALIDARG"), std::string::npos);
+TEST_F(ZavutilToolTest, AnEmptyPathIsAUsageErrorOfUrlAndName) {
+    // Nothing is converted when one path of several is empty.
+    for (const char* command : {"url", "name"}) {
+        SCOPED_TRACE(command);
+        expectUsageError(zavutil({command, ""}), "empty");
+        expectUsageError(zavutil({command, "abc", "", "def"}), "empty");
+    }
 }
 
 TEST_F(ZavutilToolTest, MobidPrintsTheFieldsLabelled) {
@@ -334,11 +213,11 @@ TEST_F(ZavutilToolTest, MobidPrintsTheFieldsLabelled) {
     }
 }
 
-TEST_F(ZavutilToolTest, MobidOfMalformedTextFails) {
+TEST_F(ZavutilToolTest, MobidOfMalformedTextIsAUsageError) {
     const std::string good = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
     for (const std::string& text : {good.substr(0, 63), "G" + good.substr(1), std::string("")}) {
         SCOPED_TRACE(text);
-        expectFailure(zavutil({"mobid", text}), "E_INVALIDARG", text);
+        expectUsageError(zavutil({"mobid", text}), "not a MobID");
     }
 }
 
@@ -349,10 +228,7 @@ TEST_F(ZavutilToolTest, StampOfTextAndOfTime) {
     } cases[] = {
         {{"stamp", "2004-05-06 07:08:09"}, "2004-05-06 07:08:09"},
         {{"stamp", "2004-05-06", "07:08:09"}, "2004-05-06 07:08:09"}, // words joined by a space
-        {{"stamp", "2004:05:06 07:08:09.75 and more"}, "2004-05-06 07:08:09"},
         {{"stamp", "2004-05-06T07:08:09"}, "2004-05-06 07:08:09"},
-        {{"stamp", "2004-05-06 07:08:"}, "2004-05-06 07:08:00"},
-        {{"stamp", "2004-13-45 99:99:99"}, "2004-13-45 99:99:99"},
         {{"stamp", "--time", "0"}, "1970-01-01 00:00:00"},
         {{"stamp", "--time", "86399"}, "1970-01-01 00:00:00"},
         {{"stamp", "--time", "951782400"}, "2000-02-29 00:00:00"},
@@ -367,31 +243,34 @@ TEST_F(ZavutilToolTest, StampOfTextAndOfTime) {
     }
 }
 
-TEST_F(ZavutilToolTest, StampOfShortTextFails) {
-    for (const char* text : {"2004-05-06", "2004-05-06 "}) {
+TEST_F(ZavutilToolTest, StampOfShortTextIsAUsageError) {
+    for (const char* text : {"2004-05-06", "2004-05-06 ", "2004-05-06 07:08:"}) {
         SCOPED_TRACE(text);
-        expectFailure(zavutil({"stamp", text}), "E_UNEXPECTED", text);
+        expectUsageError(zavutil({"stamp", text}), text);
     }
 }
 
-TEST_F(ZavutilToolTest, JsonGivesOneObjectPerInput) {
+TEST_F(ZavutilToolTest, JsonGivesOneDocumentPerRun) {
     nlohmann::json tc = parseJson(zavutil({"tc", "01:00:00;00", "--rate", "30", "--json"}).out);
     EXPECT_EQ(tc["frames"], 107892);
     EXPECT_EQ(tc["rate"], 30);
     EXPECT_EQ(tc["drop"], true);
     EXPECT_EQ(tc["timecode"], "01:00:00;00");
 
-    EXPECT_EQ(parseJson(zavutil({"maxdur", "--rate", "60", "--json"}).out)["frames"], 25894080);
+    EXPECT_EQ(parseJson(zavutil({"maxdur", "--rate", "60", "--drop", "--json"}).out)["frames"], 25894080);
 
+    // Several inputs: one array, on one line, its objects in the order of the inputs.
     const ToolRun urls = zavutil({"url", "C:\\Media\\clip 01.mxf", "tab\there", "--json"});
-    ASSERT_EQ(urls.lines().size(), 2u);
-    const nlohmann::json first = parseJson(urls.lines()[0]);
-    EXPECT_EQ(first["path"], "C:\\Media\\clip 01.mxf");
-    EXPECT_EQ(first["url"], "file:///C%3A/Media/clip%2001.mxf");
-    const nlohmann::json second = parseJson(urls.lines()[1]); // the tab is escaped
-    EXPECT_EQ(second["path"], "tab\there");
-    EXPECT_EQ(second["url"], "file:///tab\there");
-    EXPECT_NE(urls.lines()[1].find("\\t"), std::string::npos) << urls.lines()[1];
+    ASSERT_EQ(urls.lines().size(), 1u) << urls.out;
+    const nlohmann::json array = parseJson(urls.out);
+    ASSERT_TRUE(array.is_array());
+    ASSERT_EQ(array.size(), 2u);
+    EXPECT_EQ(array[0]["path"], "C:\\Media\\clip 01.mxf");
+    EXPECT_EQ(array[0]["url"], "file:///C%3A/Media/clip%2001.mxf");
+    EXPECT_EQ(array[1]["path"], "tab\there"); // the tab is escaped
+    EXPECT_EQ(array[1]["url"], "file:///tab%09here");
+    EXPECT_NE(urls.out.find("\\t"), std::string::npos) << urls.out;
+    EXPECT_TRUE(parseJson(zavutil({"url", "abc", "--json"}).out).is_object()) << "one input, one object";
 
     const nlohmann::json names = parseJson(zavutil({"name", "take.1.wav", "--json"}).out);
     EXPECT_EQ(names["name"], "take.1");
@@ -485,6 +364,16 @@ TEST_F(ZavutilToolTest, LsListsTheEntriesOfARealTree) {
     }
 }
 
+TEST_F(ZavutilToolTest, LsWithAPatternFarTooLongIsRefused) {
+    // Refused before any matching. 30,000 units natively; the Windows build runs the tool through the
+    // command interpreter (std::system), whose line holds at most 8,191 characters, and wine's interpreter
+    // itself crashes on a line of 8,000 (the tool run directly takes 30,000): 4,000 there.
+    const std::string media = makeTree();
+    const std::size_t units = UTIL::fs::currentSystem() == UTIL::fs::System::Posix ? 30000 : 4000;
+    const ToolRun run = zavutil({"ls", media, "clips", "--pattern", std::string(units, '?')});
+    expectFailure(run, "ERROR_FILENAME_EXCED_RANGE", "clips");
+}
+
 TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {
     const std::string media = makeTree();
     const std::time_t winter = 1700000000; // 2023-11-14 22:13:20 UTC
@@ -512,7 +401,8 @@ TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {
 
 TEST_F(ZavutilToolTest, LsJsonOfAnEmptyListingAndOfACount) {
     const std::string media = makeTree();
-    const nlohmann::json none = parseJson(zavutil({"ls", media, "clips", "--pattern", "*.mov", "--json"}).out);
+    const nlohmann::json none =
+        parseJson(zavutil({"ls", media, "clips", "--pattern", "*.mov", "--json"}).out);
     EXPECT_TRUE(none["entries"].is_array());
     EXPECT_TRUE(none["entries"].empty());
     const nlohmann::json count = parseJson(zavutil({"ls", media, "clips", "--count", "--json"}).out);
@@ -532,7 +422,8 @@ TEST_F(ZavutilToolTest, LsPrintsNamesInUtf8) {
     const ToolRun run = zavutil({"ls", media, "clips/reel1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(sorted(run.lines()), (std::vector<std::string>{"a.wav", name}));
-    const nlohmann::json json = parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
+    const nlohmann::json json =
+        parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
     ASSERT_EQ(json["entries"].size(), 1u);
     EXPECT_EQ(json["entries"][0]["name"], name);
 }
@@ -566,7 +457,7 @@ TEST_F(ZavutilToolTest, DemoCompletesAndLeavesItsLogFile) {
 
 TEST_F(ZavutilToolTest, LogDirectoryThatCannotBeOpenedFails) {
     const std::string missing = _tree.path("no/such/dir").u8string();
-    expectFailure(zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing}), "cannot start",
+    expectFailure(zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing}), "cannot be opened",
                   missing);
 }
 

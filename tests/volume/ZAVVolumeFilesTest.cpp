@@ -74,6 +74,16 @@ std::set<std::string> sorted(const std::vector<std::string>& names) {
     return std::set<std::string>(names.begin(), names.end());
 }
 
+TEST_F(ZAVVolumeFilesTest, PatternsFarTooLongFindNothingAndDoNotExhaustTheStack) {
+    // A last part over 255 units is refused before any matching (Win32's 206; wine finds nothing either).
+    for (const std::string& pattern : {std::string(30000, '?'), std::string(120000, '*'), std::string(256, 'a')}) {
+        SCOPED_TRACE(pattern.substr(0, 1) + " x " + std::to_string(pattern.size()));
+        std::uint32_t cookie = 0;
+        EXPECT_EQ(first(*volume, pattern, cookie), "<null>");
+    }
+    EXPECT_EQ(listAll(*volume, std::string(200, '*') + ".wav"), (std::vector<std::string>{"a.wav", "b.wav"}));
+}
+
 TEST_F(ZAVVolumeFilesTest, StarListsEveryEntryDotsIncluded) {
     const std::vector<std::string> names = listAll(*volume, "*");
     EXPECT_EQ(names.size(), 6u);

@@ -16,7 +16,8 @@ using UTIL::ZAVVolume;
 struct OddName {
     const char* bytes;     ///< the name on disk
     Text16 windows;        ///< the name a listing gives
-    const char* urlTail;   ///< how MakeURLPathFromFilePath carries it after the directory's URL
+    const char* urlTail;   ///< how MakeURLPathFromFilePath carries it after the directory's URL (in UTF-8):
+                           ///< a mapped character as its own unit, a byte that is not UTF-8 as its escape
     bool windowsCanHoldIt; ///< the Windows build's tree holds only these: it cannot make the others
 };
 
@@ -24,13 +25,21 @@ const std::vector<OddName>& oddNames() {
     static const std::vector<OddName> names = {
         {"plain", utf16("plain"), "plain", true},
         {"caf\xC3\xA9 clip", utf16("caf\xC3\xA9 clip"), "caf\xC3\xA9%20clip", true},
-        {"take 00001: intro.wav", utf16("take 00001\xEF\x80\xBA intro.wav"), "take%2000001%3A%20intro.wav", false},
-        {"a.", {'a', 0xF02E}, "a%2E", false},
-        {"b ", {'b', 0xF020}, "b%20", false},
-        {"tab\there", {'t', 'a', 'b', 0xF009, 'h', 'e', 'r', 'e'}, "tab%09here", false},
-        {"q?", {'q', 0xF03F}, "q%3F", false},
-        {"s*|<>\"", {'s', 0xF02A, 0xF07C, 0xF03C, 0xF03E, 0xF022}, "s%2A%7C%3C%3E%22", false},
-        {"back\\slash", {'b', 'a', 'c', 'k', 0xF05C, 's', 'l', 'a', 's', 'h'}, "back%5Cslash", false},
+        {"take 00001: intro.wav", utf16("take 00001\xEF\x80\xBA intro.wav"),
+         "take%2000001\xEF\x80\xBA%20intro.wav", false},
+        {"a.", {'a', 0xF02E}, "a\xEF\x80\xAE", false},
+        {"b ", {'b', 0xF020}, "b\xEF\x80\xA0", false},
+        {"tab\there", {'t', 'a', 'b', 0xF009, 'h', 'e', 'r', 'e'}, "tab\xEF\x80\x89here", false},
+        {"q?", {'q', 0xF03F}, "q\xEF\x80\xBF", false},
+        {"s*|<>\"",
+         {'s', 0xF02A, 0xF07C, 0xF03C, 0xF03E, 0xF022},
+         "s\xEF\x80\xAA\xEF\x81\xBC\xEF\x80\xBC\xEF\x80\xBE\xEF\x80\xA2",
+         false},
+        {"back\\slash",
+         {'b', 'a', 'c', 'k', 0xF05C, 's', 'l', 'a', 's', 'h'},
+         "back\xEF\x81\x9C"
+         "slash",
+         false},
         {"caf\xE9", {'c', 'a', 'f', 0xDCE9}, "caf%E9", false},
         {"pua\xEF\x80\xBA", {'p', 'u', 'a', 0xDCEF, 0xDC80, 0xDCBA}, "pua%EF%80%BA", false},
     };
@@ -47,7 +56,8 @@ protected:
             if (!native && !name.windowsCanHoldIt) {
                 continue;
             }
-            const stdfs::path directory = tree / "media" / (native ? stdfs::path(name.bytes) : stdfs::u8path(name.bytes));
+            const stdfs::path directory =
+                tree / "media" / (native ? stdfs::path(name.bytes) : stdfs::u8path(name.bytes));
             stdfs::create_directory(directory);
             expected.push_back(&name);
             dates.push_back(static_cast<std::uint32_t>(unixTimeOf(directory)));
@@ -114,8 +124,9 @@ TEST_F(ZAVVolumeOddNamesTest, EveryListedNameIsReachedAgain) {
         const OddName& name = *expected[i];
         SCOPED_TRACE(name.bytes);
         for (const unsigned short unit : name.windows) {
-            EXPECT_FALSE(unit < 0x20 || (unit < 0x80 && std::string("\\:*?\"<>|").find(static_cast<char>(unit)) !=
-                                                            std::string::npos))
+            EXPECT_FALSE(
+                unit < 0x20 ||
+                (unit < 0x80 && std::string("\\:*?\"<>|").find(static_cast<char>(unit)) != std::string::npos))
                 << "a listed name holds a character Windows refuses: " << unit;
         }
         IQRXString* text = newString(name.windows);

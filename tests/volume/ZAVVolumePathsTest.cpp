@@ -106,6 +106,43 @@ TEST(ZAVVolumePathsTest, RejectsMarkersThatClimbAboveTheTopOrHaveNoBase) {
     }
 }
 
+TEST(ZAVVolumePathsTest, EveryResultResolvesToItselfAgain) {
+    // A volume's root is set again from what GetRoot gave back: a result that still holds a marker (a name
+    // ending in a period) goes through the resolution again and must come back unchanged. A first name that
+    // starts with a colon after the top of the current drive would read as a drive-relative form.
+    const struct {
+        const char16_t* root;
+        const char16_t* resolved; ///< null: refused
+    } cases[] = {
+        {u"\\.\\:.\\", nullptr},         // \:.\ reads as drive-relative: refused, not handed out
+        {u"\\.\\:a.\\b", nullptr},       // \:a.\b likewise
+        {u"\\.\\:x", u"\\:x"},           // holds no marker: set again unchanged
+        {u"\\.\\:\\x.\\", u"\\:\\x.\\"}, // reads as the drive form and splits the same way again
+        {u"\\.\\a:.\\", u"\\a:.\\"},     // a colon later in the name is only a unit of it
+        {u".\\a.\\", u"C:\\work\\a.\\"}, // a name ending in a period keeps its marker
+        {u"\\\\server\\share\\.\\x.\\", u"\\\\server\\share\\x.\\"}, // the same below a share
+    };
+    const Text16 currentDir = text16(u"C:\\work");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(text16(c.root)));
+        Text16 out;
+        const std::int32_t result = UTIL::volume::resolveRootText(text16(c.root), currentDir, out);
+        if (c.resolved == nullptr) {
+            EXPECT_EQ(zavtest::codeName(result), zavtest::codeName(ZAV_E_INVALIDPATH));
+            continue;
+        }
+        ASSERT_EQ(zavtest::codeName(result), zavtest::codeName(0));
+        EXPECT_EQ(narrow(out), narrow(text16(c.resolved)));
+        EXPECT_TRUE(UTIL::volume::isRootedText(out.c_str()));
+        if (UTIL::volume::holdsRelativeMarker(out)) {
+            Text16 again;
+            ASSERT_EQ(zavtest::codeName(UTIL::volume::resolveRootText(out, currentDir, again)),
+                      zavtest::codeName(0));
+            EXPECT_EQ(narrow(again), narrow(out));
+        }
+    }
+}
+
 TEST(ZAVVolumePathsTest, ResolvesPathsLongerThanTheClassicLimit) {
     Text16 currentDir = text16(u"C:");
     for (int level = 0; level < 60; ++level) {

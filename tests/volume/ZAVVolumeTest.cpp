@@ -147,6 +147,24 @@ TEST_F(ZAVVolumeTest, RelativeRootsResolveAgainstTheCurrentDirectory) {
     expectNoMessage();
 }
 
+TEST_F(ZAVVolumeTest, ARootGivenBackSetsTheSameRoot) {
+    makeDir("work/app/bin");
+    makeDir("work/app./x");
+    stdfs::current_path(tree / "work" / "app");
+    for (const std::string& root : {std::string("..\\"), std::string(".\\bin"), std::string("..\\app.\\"),
+                                    win("work\\.\\app\\"), win("work\\app.\\x\\..\\")}) {
+        SCOPED_TRACE(root);
+        auto volume = volumeOn(root);
+        const std::string first = take(volume->GetRoot());
+        const UTIL::ZAVString given(volume->GetRoot(), 1);
+        volume->SetRoot(given.InArg());
+        EXPECT_EQ(take(volume->GetRoot()), first);
+    }
+    // \.\:.\ resolves to \:.\, whose second unit is a colon: set again, it would read as a drive-relative
+    // root and be refused, so it is refused at once.
+    EXPECT_EQ(zavtest::codeName(codeOfVolumeOn("\\.\\:.\\")), zavtest::codeName(ZAV_E_INVALIDPATH));
+}
+
 TEST_F(ZAVVolumeTest, ParentMarkersBeyondTheTopAreRejected) {
     makeDir("work/app");
     stdfs::current_path(tree / "work" / "app");

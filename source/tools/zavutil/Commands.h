@@ -13,12 +13,19 @@ namespace zavutil {
 class LibrarySession;
 
 /// The work that the parsed command line asks for, run on the started library. Returns the exit status:
-/// 0, or 1 when a failure was reported for one of several inputs. A Failure thrown ends the run with 1.
+/// 0, or 1 when a failure was reported for one of several inputs. A Failure thrown ends the run with 1, a
+/// UsageError with 2. A command's callback checks its arguments (UsageError) before it sets the action, so
+/// that a wrong command line is told as such before the library starts.
 using Action = std::function<int(LibrarySession&)>;
 
 /// Sets the text that --help prints after the options (CLI11 ends it without a line feed).
 inline void setFooter(CLI::App* command, const std::string& text) {
     command->footer(text + "\n");
+}
+
+/// Adds -j/--json to `command`.
+inline CLI::Option* addJsonFlag(CLI::App* command, bool& json, const std::string& description) {
+    return command->add_flag("-j,--json", json, description);
 }
 
 /// Prints `failure` of `command` on standard error.

@@ -4,37 +4,33 @@
 #include "Output.h"
 #include "Platform.h"
 #include "QRXHost.h"
+#include "System.h"
+#include "ZAVLogFileName.h"
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 namespace zavutil {
 
 namespace {
 
-/// The log directory handed to the library; empty lets the library take TEMP.
+/// The log directory: --log-dir, else ZAVUTIL_LOG_DIR, else the user's own directory (made when missing),
+/// so that the log never lands where another user's file can stop the run.
 std::string chosenLogDir(const std::string& logDir) {
-    if (!logDir.empty() || std::getenv("TEMP") != nullptr) {
+    if (!logDir.empty()) {
         return logDir;
     }
-    std::error_code error;
-    std::string dir = std::filesystem::temp_directory_path(error).string();
-    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) {
-        dir.pop_back();
+    const char* variable = std::getenv(kLogDirVariable);
+    if (variable != nullptr && variable[0] != '\0') {
+        return variable;
     }
-    return dir;
+    return defaultLogDirectory();
 }
 
-/// The library's file name for today: "ZAVLogger" and the local date as mm_dd_yy.
+/// The library's file name for today.
 std::string logFileName() {
     const std::time_t now = std::time(nullptr);
-    char date[16] = "";
-    if (const std::tm* local = std::localtime(&now)) {
-        std::strftime(date, sizeof date, "%m_%d_%y", local);
-    }
-    return std::string("ZAVLogger") + date + ".log";
+    return zav::logFileName(std::localtime(&now));
 }
 
 } // namespace
@@ -45,26 +41,27 @@ LibrarySession::LibrarySession(const std::string& logDir) {
     if (created < 0 || factory == nullptr) {
         throw Failure{created < 0 ? created : E_POINTER, "", "the reference host gives no component factory"};
     }
-    const std::string dir = chosenLogDir(logDir);
-    std::int32_t started;
-    if (dir.empty()) {
-        started = ZAVInitialize(factory);
-    } else {
-        std::string bytes = dir; // ZAVInitialize takes a mutable pointer; it reads the bytes only.
+    std::int32_t started = E_UNEXPECTED;
+    std::string dir;
+    try {
+        dir = chosenLogDir(logDir);
+        _logFile = logFileLocation(dir, logFileName());
+        // The library names the log file in the Windows form, which the sink places through the drive
+        // mapping: a native directory is handed over in that form, so that it stays where it is whatever
+        // drive the current directory is on.
+        const std::string libraryDir = toLibraryPath(dir);
+        std::string bytes = libraryDir.empty() ? dir : libraryDir; // read only, through a mutable pointer
         started = ZAVInitialize(factory, reinterpret_cast<unsigned char*>(bytes.data()));
+    } catch (...) {
+        factory->Release();
+        throw;
     }
     factory->Release(); // only borrowed by the start-up
     if (started < 0) {
-        throw Failure{started, dir.empty() ? "" : "log directory " + dir, "the library cannot start"};
-    }
-    const char* temp = std::getenv("TEMP");
-    const std::string name = logFileName();
-    if (!dir.empty()) {
-        _logFile = logFileLocation(dir, name);
-    } else if (temp != nullptr) {
-        _logFile = logFileLocation(temp, name);
-    } else {
-        _logFile = name;
+        const std::string reason = logOpenFailure(dir, _logFile);
+        throw Failure{started, _logFile,
+                      reason.empty() ? "the library cannot start with this log file"
+                                     : "the log file cannot be opened: " + reason};
     }
 }
 

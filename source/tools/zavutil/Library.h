@@ -10,12 +10,16 @@
 
 namespace zavutil {
 
+/// The environment variable that names the log directory when --log-dir is not given.
+inline constexpr const char* kLogDirVariable = "ZAVUTIL_LOG_DIR";
+
 /// Starts the library on the reference host's factory for the life of the object (ZAVInitialize, with the
 /// log directory) and stops it at the end (ZAVTerminate). Throws Failure when the start-up fails.
 class LibrarySession {
 public:
-    /// `logDir` empty: the library's own choice (TEMP) or, when TEMP is not set, the system's temporary
-    /// directory, so that no log file lands in the current directory.
+    /// `logDir` empty: the directory that ZAVUTIL_LOG_DIR names, else the user's own log directory. A
+    /// start-up that fails names the log file and, when the system gives one, the reason it cannot be
+    /// opened.
     explicit LibrarySession(const std::string& logDir);
     ~LibrarySession();
     LibrarySession(const LibrarySession&) = delete;

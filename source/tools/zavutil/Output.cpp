@@ -1,11 +1,10 @@
-// zavutil's output: JSON text, failure lines.
+// zavutil's output: JSON text, checked writes, failure lines.
 #include "Output.h"
-
-#include "Library.h"
 
 #include "QRXHost.h"
 #include "ZAVResult.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace zavutil {
@@ -58,98 +57,164 @@ const char* hostCodeName(std::int32_t code) {
     }
 }
 
+struct Win32Error {
+    std::uint32_t number;
+    const char* name;
+    const char* meaning;
+};
+
+/// The system errors that a search or a volume reports most.
+constexpr Win32Error kWin32Errors[] = {
+    {2, "ERROR_FILE_NOT_FOUND", "no such file"},
+    {3, "ERROR_PATH_NOT_FOUND", "no such directory"},
+    {4, "ERROR_TOO_MANY_OPEN_FILES", "too many open files"},
+    {5, "ERROR_ACCESS_DENIED", "access denied"},
+    {8, "ERROR_NOT_ENOUGH_MEMORY", "out of memory"},
+    {21, "ERROR_NOT_READY", "the drive has no medium"},
+    {31, "ERROR_GEN_FAILURE", "a failure of the system"},
+    {53, "ERROR_BAD_NETPATH", "the network path cannot be reached"},
+    {123, "ERROR_INVALID_NAME", "the path is malformed"},
+    {206, "ERROR_FILENAME_EXCED_RANGE", "the path is too long"},
+    {267, "ERROR_DIRECTORY", "not a directory"},
+    {1921, "ERROR_CANT_RESOLVE_FILENAME", "the path's links loop"},
+};
+
+constexpr std::uint32_t kWin32Facility = 0x80070000u;
+
+const Win32Error* win32Error(std::int32_t code) {
+    const auto bits = static_cast<std::uint32_t>(code);
+    if ((bits & 0xFFFF0000u) != kWin32Facility) {
+        return nullptr;
+    }
+    for (const Win32Error& error : kWin32Errors) {
+        if (error.number == (bits & 0xFFFFu)) {
+            return &error;
+        }
+    }
+    return nullptr;
+}
+
+/// Throws WriteError when standard output has failed.
+void checkOutput() {
+    if (std::ferror(stdout)) {
+        const int error = errno != 0 ? errno : EIO;
+        std::clearerr(stdout);
+        throw WriteError{error};
+    }
+}
+
 } // namespace
 
+std::string jsonText(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
-        const auto unit = static_cast<unsigned char>(c);
-        if (unit >= 0x80) {
-            // A name's byte that is not UTF-8 is written as the lone surrogate that stands for it
-            // (U+DC80..U+DCFF), which a reader decoding with surrogateescape turns back into the byte.
-            const std::size_t length = utf8SequenceLength(text, at);
-            if (length == 0) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", 0xDC00u + unit);
-                out += escaped;
-            } else {
-                out.append(text.substr(at, length));
-                at += length - 1;
+    // Hand-written for the listing's sake: measured faster than a nlohmann value per entry. Escapes are
+    // those of jsonText; a byte that is not UTF-8 is written as the lone surrogate that stands for it.
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+            std::size_t end = i + 1;
+            while (end < text.size()) {
+                const auto c = static_cast<unsigned char>(text[end]);
+                if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+                    break;
+                }
+                ++end;
             }
+            out.append(text, i, end - i);
+            i = end;
             continue;
         }
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (unit < 0x20) {
+        if (byte < 0x80) {
+            switch (byte) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default: {
                 char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04X", unit);
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
                 out += escaped;
-            } else {
-                out += c;
             }
+            }
+            ++i;
+            continue;
+        }
+        // A UTF-8 sequence passes whole when it is well-formed (no overlong form, no surrogate, nothing past
+        // U+10FFFF); otherwise its first byte is written as \udcXX (a name's byte that is not UTF-8, which a
+        // reader decoding with surrogateescape turns back into the byte) and the scan goes on after it.
+        const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                                   : byte >= 0xE0 && byte <= 0xEF ? 3
+                                   : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                                  : 0;
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        }
+        if (valid && length >= 3) {
+            const auto second = static_cast<unsigned char>(text[i + 1]);
+            valid = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second >= 0xA0) &&
+                    !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second >= 0x90);
+        }
+        if (valid) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", 0xDC00u + byte);
+            out += escaped;
+            ++i;
         }
     }
     out += '"';
     return out;
 }
 
-void JsonObject::key(std::string_view name) {
-    if (!_members.empty()) {
-        _members += ',';
-    }
-    _members += jsonString(name);
-    _members += ':';
-}
-
-JsonObject& JsonObject::add(std::string_view name, std::string_view value) {
-    key(name);
-    _members += jsonString(value);
-    return *this;
-}
-
-JsonObject& JsonObject::add(std::string_view name, std::int64_t value) {
-    key(name);
-    _members += std::to_string(value);
-    return *this;
-}
-
-JsonObject& JsonObject::add(std::string_view name, bool value) {
-    key(name);
-    _members += value ? "true" : "false";
-    return *this;
-}
-
-JsonObject& JsonObject::addRaw(std::string_view name, std::string_view json) {
-    key(name);
-    _members += json;
-    return *this;
+void printText(std::string_view text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    checkOutput();
 }
 
 void printLine(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    printText(line);
+    printText("\n");
+}
+
+void finishOutput() {
+    // A write that failed earlier (a flush of std::cout by CLI11) has left its errno.
+    if (!std::ferror(stdout)) {
+        errno = 0;
+        std::fflush(stdout);
+    }
+    checkOutput();
+}
+
+std::int32_t win32Code(std::uint32_t error) {
+    return static_cast<std::int32_t>(kWin32Facility | (error & 0xFFFFu));
 }
 
 std::string codeName(std::int32_t code) {
@@ -159,18 +224,36 @@ std::string codeName(std::int32_t code) {
     if (const char* name = hostCodeName(code)) {
         return name;
     }
+    if (const Win32Error* error = win32Error(code)) {
+        return error->name;
+    }
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
     return hex;
 }
 
 std::string failureLine(std::string_view command, const Failure& failure) {
-    std::string line = "zavutil ";
+    std::string line = "zavutil: ";
     line += command;
     line += ": ";
+    if (failure.code == 0) {
+        // A failure of the tool's own work, with no result code: the detail says it all.
+        line += failure.detail;
+        if (!failure.subject.empty()) {
+            line += ": ";
+            line += failure.subject;
+        }
+        return line;
+    }
     line += codeName(failure.code);
     line += " (";
-    line += failure.detail.empty() ? codeMeaning(failure.code) : failure.detail;
+    if (!failure.detail.empty()) {
+        line += failure.detail;
+    } else if (const Win32Error* error = win32Error(failure.code)) {
+        line += error->meaning;
+    } else {
+        line += codeMeaning(failure.code);
+    }
     line += ")";
     if (!failure.subject.empty()) {
         line += ": ";

@@ -1,5 +1,7 @@
-// zavutil's output: plain lines, JSON objects, and the failures that end a command.
+// zavutil's output: plain lines, JSON documents, write errors, and the failures that end a command.
 #pragma once
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <stdexcept>
@@ -8,48 +10,52 @@
 
 namespace zavutil {
 
-/// `text` as a JSON string literal, quotes included. UTF-8 passes through; quotes, backslashes and control
-/// characters are escaped; a byte that is not part of UTF-8 is written as the lone surrogate \udcXX.
+/// A JSON value whose object members keep the order in which they are added.
+using Json = nlohmann::ordered_json;
+
+/// `value` as JSON text on one line, always valid UTF-8: a byte that is not part of valid UTF-8 (a file name
+/// the system gives in another encoding) becomes U+FFFD.
+std::string jsonText(const Json& value);
+
+/// `text` as a JSON string literal, quotes included, in ASCII and UTF-8 as jsonText makes it; a byte that is
+/// not part of well-formed UTF-8 (a name's byte on disk) is written as the lone surrogate \udcXX, which
+/// Python's surrogateescape reads back as the byte. For the entries of a listing, written one by one.
 std::string jsonString(std::string_view text);
 
-/// Builds one JSON object on one line, members in the order they are added.
-class JsonObject {
-public:
-    JsonObject& add(std::string_view key, std::string_view value);
-    JsonObject& add(std::string_view key, const char* value) { return add(key, std::string_view(value)); }
-    JsonObject& add(std::string_view key, std::int64_t value);
-    JsonObject& add(std::string_view key, bool value);
-    /// Adds a member whose value is JSON text already (an object, an array, null).
-    JsonObject& addRaw(std::string_view key, std::string_view json);
-    /// The object's text, "{...}".
-    std::string str() const { return "{" + _members + "}"; }
-
-private:
-    void key(std::string_view name);
-    std::string _members;
-};
-
-/// Writes one line to standard output.
+/// Writes `text` to standard output. Throws WriteError when the system refuses the write.
+void printText(std::string_view text);
+/// Writes one line to standard output. Throws WriteError when the system refuses the write.
 void printLine(std::string_view line);
+/// Flushes standard output. Throws WriteError when what was written cannot all be delivered.
+void finishOutput();
+
+/// Standard output could not be written: `error` is the C library's errno of the failed write.
+struct WriteError {
+    int error;
+};
 
 /// A failure of the library for one value: printed as one line on standard error, exit status 1.
 struct Failure {
-    std::int32_t code;   ///< the result code
+    std::int32_t code;   ///< the result code; 0 for a failure of the tool's own work (detail says what)
     std::string subject; ///< the path or value concerned
     std::string detail;  ///< what the code means here, when more is known than the code's own meaning
 };
 
-/// An argument that the command cannot use: printed on standard error, exit status 2.
+/// An argument that the command cannot use: printed on standard error, exit status 2. The text says what is
+/// wrong and names the value; the "zavutil: COMMAND: " before it is added when it is printed.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/// "ZAV_E_DIRNOTFOUND" for the library's codes, "QRX_E_FAIL" for the reference host's, else the code in
-/// hexadecimal ("0x80070057").
+/// The result code of the Win32 error `error` (HRESULT_FROM_WIN32).
+std::int32_t win32Code(std::uint32_t error);
+
+/// "ZAV_E_DIRNOTFOUND" for the library's codes, "QRX_E_FAIL" for the reference host's, "ERROR_ACCESS_DENIED"
+/// for the system's common errors, else the code in hexadecimal ("0x80070057").
 std::string codeName(std::int32_t code);
 
 /// The line printed for a failure of `command`:
-/// "zavutil ls: ZAV_E_DIRNOTFOUND (a directory does not exist): Z:\media\clips".
+/// "zavutil: ls: ZAV_E_DIRNOTFOUND (a directory does not exist): Z:\media\clips".
 std::string failureLine(std::string_view command, const Failure& failure);
 
 } // namespace zavutil

@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Library.h"
 #include "Platform.h"
+#include "System.h"
 
 #include <cstdio>
 #include <ctime>
@@ -101,10 +102,20 @@ struct Entry {
     std::string modified; ///< local ISO 8601, or empty
 };
 
+/// The Win32 errors with which a search ends without a failure.
+constexpr std::uint32_t kErrorFileNotFound = 2; ///< ERROR_FILE_NOT_FOUND: nothing matched
+constexpr std::uint32_t kErrorNoMoreFiles = 18; ///< ERROR_NO_MORE_FILES: the end of the entries
+
+bool searchEnded(std::uint32_t error) {
+    return error == 0 || error == kErrorFileNotFound || error == kErrorNoMoreFiles;
+}
+
 /// Lists the entries of the volume's current directory that match `pattern`, one at a time, without "."
-/// and ".."; `visit` gets each entry as it comes, so nothing is held but the entry at hand.
+/// and ".."; `visit` gets each entry as it comes, so nothing is held but the entry at hand. A search that
+/// the system refuses (a directory that may not be read) is thrown as Failure on `subject`.
 template <class Visit>
-void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool withDates, Visit&& visit) {
+void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool withDates,
+                 const std::string& subject, Visit&& visit) {
     UTIL::ZAVString patternText = hostString(pattern);
     std::uint32_t cookie = 0;
     IQRXString* next = volume.GetFirstFile(patternText.InArg(), cookie);
@@ -122,6 +133,58 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
         }
         next = volume.GetNextFile(cookie);
     }
+    const std::uint32_t error = volume.GetLastSearchError();
+    if (!searchEnded(error)) {
+        throw Failure{win32Code(error), subject, ""};
+    }
+}
+
+/// `name` as a terminal shows it unambiguously: control characters (C0, DEL, C1), bytes that are not
+/// UTF-8 and the backslash as backslash escapes (\t, \n, \001, \\), as ls -b writes them.
+std::string terminalText(const std::string& name) {
+    std::string out;
+    const auto octal = [&out](unsigned char byte) {
+        const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                               static_cast<char>('0' + ((byte >> 3) & 7)),
+                               static_cast<char>('0' + (byte & 7))};
+        out.append(digits, sizeof digits);
+    };
+    for (std::size_t i = 0; i < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x80) {
+            static const char letters[] = "abtnvfr";
+            if (byte == '\\') {
+                out += "\\\\";
+            } else if (byte >= 7 && byte <= 13) {
+                out += '\\';
+                out += letters[byte - 7];
+            } else if (byte < 0x20 || byte == 0x7F) {
+                octal(byte);
+            } else {
+                out += static_cast<char>(byte);
+            }
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence: its length from the lead byte, each continuation byte checked.
+        const std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        bool valid = length != 0 && byte < 0xF5 && i + length <= name.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        }
+        const bool c1 = valid && byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
+        if (!valid || c1) {
+            const std::size_t count = valid ? length : 1;
+            for (std::size_t k = 0; k < count; ++k) {
+                octal(static_cast<unsigned char>(name[i + k]));
+            }
+            i += count;
+            continue;
+        }
+        out.append(name, i, length);
+        i += length;
+    }
+    return out;
 }
 
 void addVolume(CLI::App& app, Action& action) {
@@ -133,7 +196,7 @@ void addVolume(CLI::App& app, Action& action) {
     CLI::App* command =
         app.add_subcommand("volume", "Print the root, label, serial number and kind of a volume");
     command->add_option("root", options->root, "The volume's root directory")->required();
-    command->add_flag("--json", options->json, "Print one JSON object");
+    addJsonFlag(command, options->json, "Print one JSON object");
     setFooter(command,
               "Printed one per line: the root as the library holds it, the label (empty when there is "
               "none), the serial number as XXXX-XXXX, and the kind (fixed, removable, remote, cdrom, "
@@ -147,12 +210,8 @@ void addVolume(CLI::App& app, Action& action) {
             const std::string serial = serialText(volume->GetVolumeSerialNumber());
             const char* kind = kindName(volume->GetVolumeType());
             if (options->json) {
-                printLine(JsonObject()
-                              .add("root", root)
-                              .add("label", label)
-                              .add("serial", serial)
-                              .add("kind", kind)
-                              .str());
+                printLine(
+                    jsonText(Json{{"root", root}, {"label", label}, {"serial", serial}, {"kind", kind}}));
             } else {
                 printLine(root);
                 printLine(label);
@@ -171,22 +230,30 @@ void addLs(CLI::App& app, Action& action) {
         std::string pattern = "*";
         bool dates = false;
         bool count = false;
+        bool null = false;
         bool json = false;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
     command->add_option("root", options->root, "The volume's root directory")->required();
     command->add_option("dir", options->dir, "A directory below the root (several levels allowed)");
-    command->add_option("--pattern", options->pattern, "Names to list, with * and ? as Windows matches them")
+    command
+        ->add_option("-p,--pattern", options->pattern, "Names to list, with * and ? as Windows matches them")
         ->capture_default_str();
     CLI::Option* dates = command->add_flag("--dates", options->dates,
                                            "Print each entry's modification date (local time, ISO 8601) and "
                                            "a tab before its name");
-    command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
-    command->add_flag("--json", options->json, "Print one JSON object");
+    CLI::Option* count =
+        command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
+    CLI::Option* json = addJsonFlag(
+        command, options->json, "Print one JSON object whose entries array is written as the entries come");
+    command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
+        ->excludes(json)
+        ->excludes(count);
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
-              ".. are left out.\n" +
+              ".. are left out. On a terminal, control characters and backslashes in names are shown as "
+              "backslash escapes (\\t, \\001, \\\\); written to a file or pipe, names are as they are.\n" +
                   pathFormHelp());
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
@@ -195,51 +262,64 @@ void addLs(CLI::App& app, Action& action) {
                 changeDir(*volume, options->dir);
             }
             const std::string root = takeText(volume->GetRoot());
-            std::uint64_t count = 0;
-            bool first = true;
-            if (options->json && !options->count) {
-                JsonObject head;
-                head.add("root", root).add("dir", options->dir).add("pattern", options->pattern);
-                std::string text = head.str();
+            const std::string subject =
+                options->dir.empty() ? pathSubject(options->root, root) : options->dir;
+            const bool escape = !options->json && !options->null && stdoutIsTerminal();
+            const char end = options->null ? '\0' : '\n';
+            const Json head{{"root", root}, {"dir", options->dir}, {"pattern", options->pattern}};
+            std::uint64_t entries = 0;
+            // The JSON object opens with its first entry or at the end, so that a search the system refuses
+            // before any entry prints no partial document.
+            const auto openDocument = [&] {
+                std::string text = jsonText(head);
                 text.pop_back(); // the entries array goes inside the object
-                std::fputs((text + ",\"entries\":[").c_str(), stdout);
-            }
+                printText(text + ",\"entries\":[");
+            };
             try {
-                listEntries(*volume, options->pattern, options->dates, [&](const Entry& entry) {
-                    ++count;
+                listEntries(*volume, options->pattern, options->dates, subject, [&](const Entry& entry) {
                     if (options->count) {
+                        ++entries;
                         return;
                     }
                     if (options->json) {
-                        JsonObject item;
-                        item.add("name", entry.name);
-                        if (options->dates) {
-                            if (entry.modified.empty()) {
-                                item.addRaw("modified", "null");
-                            } else {
-                                item.add("modified", entry.modified);
-                            }
+                        if (entries == 0) {
+                            openDocument();
                         }
-                        std::fputs(((first ? "" : ",") + item.str()).c_str(), stdout);
-                        first = false;
-                    } else if (options->dates) {
-                        printLine((entry.modified.empty() ? "-" : entry.modified) + "\t" + entry.name);
+                        // Written member by member: an object per entry would cost half the listing's time.
+                        std::string item = entries == 0 ? "{\"name\":" : ",{\"name\":";
+                        item += jsonString(entry.name);
+                        if (options->dates) {
+                            item += ",\"modified\":";
+                            item += entry.modified.empty() ? "null" : jsonString(entry.modified);
+                        }
+                        item += '}';
+                        printText(item);
                     } else {
-                        printLine(entry.name);
+                        std::string line = escape ? terminalText(entry.name) : entry.name;
+                        if (options->dates) {
+                            line = (entry.modified.empty() ? "-" : entry.modified) + "\t" + line;
+                        }
+                        line += end;
+                        printText(line);
                     }
+                    ++entries;
                 });
             } catch (std::int32_t code) {
-                throw Failure{code, pathSubject(options->root, root), ""};
+                throw Failure{code, subject, ""};
+            } catch (const Failure&) {
+                if (options->json && entries > 0) {
+                    printLine("]}"); // the document stays whole; the failure follows on standard error
+                }
+                throw;
             }
             if (options->count) {
-                printLine(options->json ? JsonObject()
-                                              .add("root", root)
-                                              .add("dir", options->dir)
-                                              .add("pattern", options->pattern)
-                                              .add("count", static_cast<std::int64_t>(count))
-                                              .str()
-                                        : std::to_string(count));
+                Json result = head;
+                result["count"] = entries;
+                printLine(options->json ? jsonText(result) : std::to_string(entries));
             } else if (options->json) {
+                if (entries == 0) {
+                    openDocument();
+                }
                 printLine("]}");
             }
             return 0;
@@ -312,7 +392,7 @@ int runDemo(LibrarySession& session) {
         printField("directory", directory);
 
         int entries = 0;
-        listEntries(*volume, "*", true, [&](const Entry& entry) {
+        listEntries(*volume, "*", true, directory, [&](const Entry& entry) {
             ++entries;
             const std::string path = directory + entry.name;
             UTIL::ZAVString pathText = hostString(path);

@@ -1,4 +1,5 @@
 // A MobID from its 64-digit hexadecimal text.
+#include "ZAVHex.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 
@@ -10,19 +11,7 @@ namespace {
 
 constexpr std::size_t kMobIDDigits = 64;
 
-/// The value of one hexadecimal digit in either case, or -1 for any other character.
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+using zav::hexValue;
 
 /// The number written by `count` hexadecimal digits at `text`, most significant first; the digits are
 /// known to be valid.

@@ -1,5 +1,6 @@
 // File paths made into percent-encoded "file:///" URLs, and the bare file name of a path.
 #include "core/ZAVHostRef.h"
+#include "ZAVHex.h"
 #include "platform/ZAVFileNames.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
@@ -29,13 +30,18 @@ constexpr unsigned short kPeriod = 0x2E;
 constexpr unsigned short kPercent = 0x25;
 constexpr unsigned short kURLPrefix[] = {'f', 'i', 'l', 'e', ':', '/', '/', '/'};
 
-/// The special characters as a table over ASCII (all of them are ASCII), built from the list above.
+/// The units a URL does not carry as they are, as a table over ASCII: the special characters above and the
+/// control characters 0x01 to 0x1F and 0x7F, which no URL holds raw.
 struct SpecialTable {
     bool special[0x80];
     constexpr SpecialTable() : special() {
         for (const unsigned short unit : gURLSpecialCharacters) {
             special[unit] = true;
         }
+        for (unsigned unit = 0x01; unit < 0x20; ++unit) {
+            special[unit] = true;
+        }
+        special[0x7F] = true;
     }
 };
 constexpr SpecialTable kSpecialTable;
@@ -45,7 +51,7 @@ bool isSpecial(unsigned short unit) {
 }
 
 unsigned short upperHexDigit(unsigned value) {
-    return static_cast<unsigned short>(value < 10 ? '0' + value : 'A' + (value - 10));
+    return static_cast<unsigned short>(zav::upperHexDigit(value));
 }
 
 /// The units of a zero-terminated text up to its zero; a null text is empty.
@@ -112,12 +118,10 @@ std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
     url.assign(std::begin(kURLPrefix), std::end(kURLPrefix));
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned short unit = text[i];
-        // A name's byte that is not UTF-8 (U+DC80..U+DCFF) and a character that Windows refuses in a name
-        // (U+F000 + its code) stand for one byte of the name on disk: the URL carries that byte's escape.
-        const char byte = unit >= 0xDC80 && unit <= 0xDCFF ? static_cast<char>(unit - fs::kEscapeBase)
-                                                          : fs::mappedByteOf(unit);
-        if (byte != 0) {
-            const auto value = static_cast<unsigned char>(byte);
+        // A name's byte that is not UTF-8 (U+DC80..U+DCFF) stands for that byte on disk: the URL carries the
+        // byte's escape, which the way back reads as the same unit.
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            const auto value = static_cast<unsigned>(unit - fs::kEscapeBase);
             url.push_back(kPercent);
             url.push_back(upperHexDigit(value >> 4));
             url.push_back(upperHexDigit(value & 0xFu));

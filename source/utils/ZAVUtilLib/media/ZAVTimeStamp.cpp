@@ -1,5 +1,5 @@
 // AAF time stamps from time values and from date-time text with fixed field positions.
-#include "media/ZAVCivilTime.h"
+#include "ZAVCivilCalendar.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
@@ -65,7 +65,7 @@ std::int32_t ConvertTime(std::int32_t time, aafTimeStamp_t* pStamp) {
     }
     // Own calendar arithmetic rather than gmtime: no shared static result, and the dates before 1970 that
     // some runtimes refuse come out right.
-    const civil::Date date = civil::dateFromSeconds(time);
+    const zav::civil::Date date = zav::civil::dateFromSeconds(time);
     *pStamp = aafTimeStamp_t{};
     pStamp->date.year = static_cast<std::int16_t>(date.year); // 1901 to 2038: always fits
     pStamp->date.month = static_cast<std::uint8_t>(date.month);

@@ -1,7 +1,8 @@
 // ZAVFileSystem: the file-system calls of the volume code, shaped like the Win32 calls they stand for.
 //
 // One backend is built per platform (ZAVFileSystemBackend.cpp chooses it): Win32/ZAVFileSystemWin32.inc calls
-// the system, Posix/ZAVFileSystemPosix.inc stands in for it on POSIX (drive letters mapped to directories, see README "Drive mapping on Linux").
+// the system, Posix/ZAVFileSystemPosix.inc stands in for it on POSIX (drive letters mapped to directories,
+// see README "Drive mapping on Linux").
 //
 // Error contract, for every function below that returns a `std::uint32_t` error:
 // - the result is a Win32 error number: 0 (kErrorSuccess) on success, otherwise the number Windows gives
@@ -12,6 +13,8 @@
 // form (C:\dir\file; both separators accepted); a null path fails with kErrorInvalidParameter.
 #pragma once
 
+#include "ZAVWin32Errors.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,25 +24,25 @@ namespace UTIL::fs {
 /// UTF-16 text as the volume code holds it (unsigned short units).
 using Text16 = std::basic_string<unsigned short>;
 
-/// Win32 error numbers that the layer reports.
-inline constexpr std::uint32_t kErrorSuccess = 0;
-inline constexpr std::uint32_t kErrorFileNotFound = 2;      ///< ERROR_FILE_NOT_FOUND: no such entry
-inline constexpr std::uint32_t kErrorPathNotFound = 3;      ///< ERROR_PATH_NOT_FOUND: a directory is missing
-inline constexpr std::uint32_t kErrorTooManyOpenFiles = 4;  ///< ERROR_TOO_MANY_OPEN_FILES
-inline constexpr std::uint32_t kErrorAccessDenied = 5;      ///< ERROR_ACCESS_DENIED
-inline constexpr std::uint32_t kErrorInvalidHandle = 6;     ///< ERROR_INVALID_HANDLE: no search open
-inline constexpr std::uint32_t kErrorNotEnoughMemory = 8;   ///< ERROR_NOT_ENOUGH_MEMORY
-inline constexpr std::uint32_t kErrorNoMoreFiles = 18;      ///< ERROR_NO_MORE_FILES: end of an enumeration
-inline constexpr std::uint32_t kErrorNotReady = 21;         ///< ERROR_NOT_READY: drive without medium
-inline constexpr std::uint32_t kErrorGenFailure = 31;       ///< ERROR_GEN_FAILURE: any other system failure
-inline constexpr std::uint32_t kErrorBadNetPath = 53;       ///< ERROR_BAD_NETPATH: a UNC path not reached
-inline constexpr std::uint32_t kErrorBadDevType = 66;       ///< ERROR_BAD_DEV_TYPE: a device, not a file
-inline constexpr std::uint32_t kErrorInvalidParameter = 87; ///< ERROR_INVALID_PARAMETER
-inline constexpr std::uint32_t kErrorInvalidName = 123;     ///< ERROR_INVALID_NAME: malformed path
-inline constexpr std::uint32_t kErrorDirNotRoot = 144;      ///< ERROR_DIR_NOT_ROOT
-inline constexpr std::uint32_t kErrorFilenameTooLong = 206; ///< ERROR_FILENAME_EXCED_RANGE
-inline constexpr std::uint32_t kErrorDirectory = 267; ///< ERROR_DIRECTORY: a file where a directory must be
-inline constexpr std::uint32_t kErrorCantResolveName = 1921; ///< ERROR_CANT_RESOLVE_FILENAME: link loop
+/// Win32 error numbers that the layer reports (source/common/ZAVWin32Errors.h).
+using zav::kErrorSuccess;
+using zav::kErrorFileNotFound;
+using zav::kErrorPathNotFound;
+using zav::kErrorTooManyOpenFiles;
+using zav::kErrorAccessDenied;
+using zav::kErrorInvalidHandle;
+using zav::kErrorNotEnoughMemory;
+using zav::kErrorNoMoreFiles;
+using zav::kErrorNotReady;
+using zav::kErrorGenFailure;
+using zav::kErrorBadNetPath;
+using zav::kErrorBadDevType;
+using zav::kErrorInvalidParameter;
+using zav::kErrorInvalidName;
+using zav::kErrorDirNotRoot;
+using zav::kErrorFilenameTooLong;
+using zav::kErrorDirectory;
+using zav::kErrorCantResolveName;
 
 /// Drive types (the DRIVE_... numbers of GetDriveTypeW).
 inline constexpr std::uint32_t kDriveUnknown = 0;

@@ -1,4 +1,4 @@
-// ZAVFileTimes: FILETIME arithmetic (100-ns ticks since 1601) and its calendar fields, as Win32 computes them.
+// ZAVFileTimes: FILETIME arithmetic (100-ns ticks since 1601) and its calendar fields, as Win32 does it.
 #pragma once
 
 #include "platform/ZAVFileSystem.h"

@@ -4,25 +4,17 @@
 #include "platform/ZAVFileNames.h"
 #include "platform/ZAVWindowsPaths.h"
 
+#include "ZAVHex.h"
+
 #include <algorithm>
 #include <iterator>
-#include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace UTIL::fs {
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+using zav::hexValue;
 
 std::string unescapeMountField(const std::string& field) {
     // mountinfo writes space, tab, newline and backslash as three octal digits (\040).
@@ -44,34 +36,44 @@ std::string unescapeMountField(const std::string& field) {
 
 bool parseMountInfoLine(const std::string& line, MountEntry& entry) {
     // id parent major:minor root mount-point options [optional fields...] - fstype source super-options
-    std::istringstream in(line);
-    std::string id;
-    std::string parent;
-    std::string device;
-    std::string root;
-    std::string mountPoint;
-    std::string options;
-    if (!(in >> id >> parent >> device >> root >> mountPoint >> options)) {
+    // Split by hand, not through a string stream: a stream takes a failed allocation for the end of its text.
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t start = line.find_first_not_of(" \t\n", at);
+        if (start == std::string::npos) {
+            break;
+        }
+        const std::size_t end = std::min(line.find_first_of(" \t\n", start), line.size());
+        fields.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    if (fields.size() < 6) {
         return false;
     }
-    std::string field;
-    while (in >> field && field != "-") {
+    std::size_t separator = 6;
+    while (separator < fields.size() && fields[separator] != "-") {
+        ++separator;
     }
-    std::string fsType;
-    std::string source;
-    if (field != "-" || !(in >> fsType)) {
+    if (separator + 1 >= fields.size()) {
         return false;
     }
-    in >> source;
+    const std::string& device = fields[2];
+    const std::string& mountPoint = fields[4];
+    const std::string& fsType = fields[separator + 1];
+    const std::string source = separator + 2 < fields.size() ? fields[separator + 2] : std::string();
     const std::size_t colon = device.find(':');
     if (colon == std::string::npos) {
         return false;
     }
     MountEntry result;
+    const std::string major = device.substr(0, colon);
+    const std::string minor = device.substr(colon + 1);
     try {
-        result.major = static_cast<unsigned>(std::stoul(device.substr(0, colon)));
-        result.minor = static_cast<unsigned>(std::stoul(device.substr(colon + 1)));
-    } catch (const std::exception&) {
+        result.major = static_cast<unsigned>(std::stoul(major));
+        result.minor = static_cast<unsigned>(std::stoul(minor));
+    } catch (const std::invalid_argument&) {
+        return false;
+    } catch (const std::out_of_range&) {
         return false;
     }
     result.mountPoint = unescapeMountField(mountPoint);
@@ -106,6 +108,11 @@ std::uint32_t driveTypeForFileSystem(const std::string& fsType, bool removableDe
         return kDriveRamdisk;
     }
     return removableDevice ? kDriveRemovable : kDriveFixed;
+}
+
+ListingOrder listingOrderForFileSystem(const std::string& fsType) {
+    return fsType == "vfat" || fsType == "msdos" || fsType == "exfat" ? ListingOrder::Directory
+                                                                      : ListingOrder::Collation;
 }
 
 bool serialFromText(const std::string& text, std::uint32_t& serial) {
@@ -153,7 +160,12 @@ std::string unescapeDeviceName(const std::string& name) {
 
 Text16 labelFromFileText(const std::string& text) {
     const std::size_t end = text.find_first_of("\r\n");
-    return decodeFileName(text.substr(0, end));
+    Text16 label = decodeFileName(text.substr(0, end));
+    if (label.size() > kMaxLabelUnits) {
+        const bool splitsPair = label[kMaxLabelUnits - 1] >= 0xD800 && label[kMaxLabelUnits - 1] <= 0xDBFF;
+        label.resize(splitsPair ? kMaxLabelUnits - 1 : kMaxLabelUnits);
+    }
+    return label;
 }
 
 } // namespace UTIL::fs

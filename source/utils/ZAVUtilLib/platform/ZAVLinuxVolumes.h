@@ -4,6 +4,7 @@
 
 #include "platform/ZAVFileSystem.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ const MountEntry* mountFor(const std::vector<MountEntry>& mounts, const std::str
 /// and ramfs kDriveRamdisk, any other kDriveRemovable on a removable device, else kDriveFixed.
 std::uint32_t driveTypeForFileSystem(const std::string& fsType, bool removableDevice);
 
+/// How a file system orders a directory listing as Windows would show it.
+enum class ListingOrder {
+    Collation, ///< sorted by NTFS collation (compareNames), "." and ".." first: every file system but FAT
+    Directory, ///< the directory's own order, as Windows lists a FAT volume: vfat, msdos and exfat
+};
+
+/// The ListingOrder of a file system type as the mount table names it.
+ListingOrder listingOrderForFileSystem(const std::string& fsType);
+
 /// A 32-bit serial number from a file system's UUID text or a serial file's line: 8 hex digits (FAT's
 /// ABCD-1234) as they stand, 16 (NTFS) their last 8, 32 (a UUID) their first 8; dashes ignored.
 bool serialFromText(const std::string& text, std::uint32_t& serial);
@@ -37,7 +47,11 @@ bool serialFromText(const std::string& text, std::uint32_t& serial);
 /// Undoes udev's \xHH escapes of /dev/disk/by-label names.
 std::string unescapeDeviceName(const std::string& name);
 
-/// The label held by a label file: its first line, decoded as a file name is.
+/// The most UTF-16 units a volume label has.
+inline constexpr std::size_t kMaxLabelUnits = 32;
+
+/// The label held by a label file: its first line, decoded as a file name is, cut to kMaxLabelUnits (a
+/// surrogate pair is not split).
 Text16 labelFromFileText(const std::string& text);
 
 } // namespace UTIL::fs

@@ -9,25 +9,98 @@
 
 namespace UTIL::fs {
 
+/// The longest name component Windows takes, in UTF-16 units; a longer pattern part fails with
+/// kErrorFilenameTooLong before anything is matched.
+inline constexpr std::size_t kMaxComponentUnits = 255;
+
 /// The last part of a FindFirstFile pattern, compiled by Windows' rules: case-insensitive (upcaseUnit), `*`
-/// any run, `?` one unit or none before a dot or the end, `*.*` every name, a `*` before a dot stops at the
-/// name's last dot, a dot before `*`, `?` or the end also matches the end of the name (so `*.` matches only
-/// names without a dot). The characters < > " act as the matching wildcards of the system, as on Windows.
+/// any run, `?` one unit or none before a dot or the end, `*.*` every name, a `*` before a dot takes any
+/// run but the name's last dot, a dot before `*`, `?` or the end also matches the end of the name (so `*.`
+/// matches only names without a dot). The characters < > " act as the matching wildcards of the system, as
+/// on Windows.
+///
+/// Matching runs the pattern's positions as a set of states over the name, one step per unit, without
+/// recursion: its time is the name's length times the pattern's length in 64-bit words, its memory fixed
+/// when the pattern is compiled.
 class NamePattern {
 public:
     /// Compiles `pattern` (no separators; a pattern text that holds none of * ? < > " matches one name).
     explicit NamePattern(const Text16& pattern);
     /// True when `name` matches.
     bool matches(const Text16& name) const;
+    /// True when the pattern holds a wildcard; without one it names a single entry.
+    bool hasWildcard() const { return _shape != Shape::Literal; }
 
 private:
-    /// The forms that are matched without the general search: every name, one name, a star and a tail.
+    /// The forms that are matched without the state set: every name, one name, a star and a tail.
     enum class Shape { Any, Literal, StarTail, General };
-    bool matchesFrom(const Text16& name, std::size_t lastDot, std::size_t token, std::size_t unit,
-                     std::vector<unsigned char>& memo) const;
+    /// The masks of the state set, each `_words` words long, at these indexes of `_masks`.
+    enum Mask : std::size_t {
+        kStarLoop,     ///< `*`: stays on any unit
+        kDosStarLoop,  ///< DOS star: stays on any unit but the name's last dot
+        kSkip,         ///< matches nothing anywhere (the stars)
+        kSkipAtDot,    ///< matches nothing before a dot (and the DOS question mark)
+        kSkipAtEnd,    ///< matches nothing at the end (and the DOS dot)
+        kOnAnyButDot,  ///< advances on a unit that is not a dot (DOS question mark)
+        kOnDot,        ///< advances on a dot (DOS dot)
+        kMaskCount
+    };
+    bool matchesGeneral(const Text16& name) const;
+    const std::uint64_t* mask(std::size_t which) const { return _masks.data() + which * _words; }
 
     std::vector<std::uint32_t> _tokens; // upper-cased units, or one of the wildcard tokens above 0xFFFF
     Shape _shape = Shape::General;
+    std::size_t _words = 0;            // words of one state set: the tokens' positions and the end
+    std::vector<std::uint64_t> _masks; // kMaskCount masks, then one per entry of _literals
+    std::vector<unsigned short> _literals; // the distinct upper-cased units of the pattern, sorted
+};
+
+/// NTFS collation of names: the ordinal order of their units mapped through the upper-case table
+/// (upcaseUnit). Names equal under it (they differ only in case) are ordered by their own units, so that an
+/// order is total. Negative, zero or positive as `left` sorts before, with or after `right`.
+int compareNames(const unsigned short* left, std::size_t leftSize, const unsigned short* right,
+                 std::size_t rightSize);
+
+/// The names of one directory listing held compactly: their units one after another, each after a unit
+/// that holds its length, and one 32-bit offset per name. About 2 bytes a unit and 6 a name; no object per
+/// name.
+class NameListing {
+public:
+    /// A name as the listing holds it.
+    struct Name {
+        const unsigned short* units;
+        std::size_t size;
+    };
+    /// Appends `name` (at most 0xFFFF units, as any name is). False, with nothing added, when the listing
+    /// cannot hold more (its offsets are 32 bits) or the name is longer. Throws only std::bad_alloc.
+    bool add(const Text16& name);
+    /// Orders the names by compareNames.
+    void sortByCollation();
+    /// Gives back the storage that growing left unused (by copies of the exact size: shrink_to_fit may
+    /// swallow a failed allocation). Throws only std::bad_alloc, the listing then as it was.
+    void shrinkToFit() {
+        if (_units.capacity() != _units.size()) {
+            std::vector<unsigned short>(_units.begin(), _units.end()).swap(_units);
+        }
+        if (_offsets.capacity() != _offsets.size()) {
+            std::vector<std::uint32_t>(_offsets.begin(), _offsets.end()).swap(_offsets);
+        }
+    }
+    /// The number of names.
+    std::size_t size() const { return _offsets.size(); }
+    /// The name at `index` (below size()).
+    Name at(std::size_t index) const {
+        const std::uint32_t offset = _offsets[index];
+        return {_units.data() + offset + 1, _units[offset]};
+    }
+    /// The bytes the listing holds in its storage.
+    std::size_t memoryBytes() const {
+        return _units.capacity() * sizeof(unsigned short) + _offsets.capacity() * sizeof(std::uint32_t);
+    }
+
+private:
+    std::vector<unsigned short> _units;
+    std::vector<std::uint32_t> _offsets;
 };
 
 } // namespace UTIL::fs

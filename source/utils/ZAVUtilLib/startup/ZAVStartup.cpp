@@ -1,7 +1,8 @@
 // Library start-up and shutdown: the process-wide services and their reference count.
 #include "core/ZAVAssert.h"
 #include "startup/ZAVGlobals.h"
-#include "core/ZAVHostRef.h"
+#include "ZAVHostRef.h"
+#include "ZAVLogFileName.h"
 #include "ZAVResult.h"
 #include "ZAVStartup.h"
 #include "startup/ZAVStartupInternal.h"
@@ -11,11 +12,26 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <utility>
 
 IQRXClassFactory* gpStringFactory = nullptr;
 IQRXLogger* gpLogger = nullptr;
 
 namespace {
+
+/// The references that a started library holds, one each, from the first start-up to the last shutdown.
+struct ServiceRefs {
+    UTIL::HostRef<IQRXClassFactory> stringFactory;
+    UTIL::HostRef<IQRXLogger> logger;
+};
+
+/// Never destroyed: a library still started when the process ends keeps its services, as process detach
+/// leaves them (the host that made them may be unloaded by then).
+union HeldServices {
+    constexpr HeldServices() : refs() {}
+    ~HeldServices() {}
+    ServiceRefs refs;
+} gServices;
 
 /// Changed only while gInitLock is held; atomic because ZAVTerminate reads it without the lock.
 std::atomic<std::int32_t> gInitCount{0};
@@ -62,10 +78,13 @@ void startServices(IQRXComponentFactory* pComponentFactory, const unsigned char*
     QRXID stringClassID{};
     CheckResult(definition->GetAttribute(kClassIDAttributeID, kClassIDAttributeTypeID, &stringClassID,
                                          sizeof stringClassID));
-    CheckResult(pComponentFactory->GetClassObject(stringClassID, kClassFactoryIID,
-                                                  reinterpret_cast<void**>(&gpStringFactory)));
-    CheckResult(pComponentFactory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID,
-                                                   reinterpret_cast<void**>(&gpLogger)));
+    ServiceRefs& held = gServices.refs;
+    CheckResult(
+        pComponentFactory->GetClassObject(stringClassID, kClassFactoryIID, held.stringFactory.receiveVoid()));
+    gpStringFactory = held.stringFactory.get();
+    CheckResult(
+        pComponentFactory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, held.logger.receiveVoid()));
+    gpLogger = held.logger.get();
     if (gpLogger == nullptr) {
         // The factory reported success without a sink; every later step would call through null.
         throw E_POINTER;
@@ -101,15 +120,14 @@ void processDetach() {
 }
 
 void ReleaseServices() {
-    if (gpLogger != nullptr) {
-        HostRef<IQRXLogger> sink(gpLogger);
-        gpLogger = nullptr;
+    ServiceRefs& held = gServices.refs;
+    gpLogger = nullptr;
+    if (held.logger) {
+        HostRef<IQRXLogger> sink(std::move(held.logger));
         sink->Shutdown();
     }
-    if (gpStringFactory != nullptr) {
-        HostRef<IQRXClassFactory> classObject(gpStringFactory);
-        gpStringFactory = nullptr;
-    }
+    gpStringFactory = nullptr;
+    held.stringFactory.reset();
 }
 
 std::int32_t initCount() {
@@ -125,11 +143,8 @@ ZAVEnvironmentFunction setStartupEnvironment(ZAVEnvironmentFunction environment)
 }
 
 std::string makeLogFilePath(const unsigned char* pLogDir) {
-    char date[12] = {};
     std::tm local{};
-    if (localCalendarTime(gClock.load()(), &local)) {
-        std::strftime(date, sizeof date, "%m_%d_%y", &local);
-    }
+    const bool dated = localCalendarTime(gClock.load()(), &local);
 
     const char* directory = reinterpret_cast<const char*>(pLogDir);
     if (directory == nullptr) {
@@ -140,9 +155,7 @@ std::string makeLogFilePath(const unsigned char* pLogDir) {
         path = directory;
         path += '\\';
     }
-    path += "ZAVLogger";
-    path += date;
-    path += ".log";
+    path += zav::logFileName(dated ? &local : nullptr);
     return path;
 }
 

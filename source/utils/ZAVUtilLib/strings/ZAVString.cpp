@@ -57,6 +57,11 @@ ZAVString::ZAVString(const ZAVString& other) : ZAVString() {
     CheckResult(source->Duplicate(source->GetUnicodeType(), &_string));
 }
 
+ZAVString::ZAVString(ZAVString&& other) noexcept : _string(other._string), _owned(other._owned) {
+    other._string = nullptr;
+    other._owned = kStringAdopt;
+}
+
 ZAVString::ZAVString(const unsigned char* text) : ZAVString() {
     const std::uint32_t count = textLength(text) + 1;
     CheckResult(lazyObject(_string)->AssignUTF8(kUnicodeTypeUTF8, text, count));
@@ -131,6 +136,22 @@ ZAVString& ZAVString::operator=(const ZAVString& other) {
     IQRXString* source = requireObject(other._string);
     requireFactory();
     return Assign(source->GetUnicodeType(), source);
+}
+
+ZAVString& ZAVString::operator=(ZAVString&& other) {
+    if (this == &other) {
+        return *this;
+    }
+    if (_string != nullptr || other._string == nullptr) {
+        // A held object may be shared or borrowed: its other holders must see the assignment. A source
+        // without an object fails as the copy assignment does.
+        return *this = static_cast<const ZAVString&>(other);
+    }
+    _string = other._string;
+    _owned = other._owned;
+    other._string = nullptr;
+    other._owned = kStringAdopt;
+    return *this;
 }
 
 void ZAVString::ConvertTo(_qrxUnicodeType type) {
@@ -238,6 +259,13 @@ IQRXString** ZAVString::OutArg() {
     }
     _string = nullptr;
     return &_string;
+}
+
+IQRXString* ZAVString::Detach() noexcept {
+    IQRXString* object = _string;
+    _string = nullptr;
+    _owned = kStringAdopt;
+    return object;
 }
 
 void ZAVString::SetExternalBuffer(_qrxUnicodeType type, unsigned char* buffer, std::uint32_t size) {

@@ -2,11 +2,12 @@
 #include "ZAVVolume.h"
 
 #include "core/ZAVAssert.h"
-#include "core/ZAVHostRef.h"
+#include "ZAVHostRef.h"
 #include "volume/ZAVVolumeInternal.h"
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace UTIL {
 
@@ -56,32 +57,23 @@ _ZAVVolumeType volumeTypeOf(std::uint32_t driveType) {
     }
 }
 
-void releaseInto(IQRXString*& slot) {
-    if (slot != nullptr) {
-        slot->Release();
-        slot = nullptr;
-    }
-}
-
-IQRXString* shared(IQRXString* string) {
-    if (string != nullptr) {
-        string->AddRef();
-    }
-    return string;
+/// A new reference to the volume's own string (null for none), for a caller who releases it.
+IQRXString* shared(const HostRef<IQRXString>& string) {
+    return HostRef<IQRXString>::share(string.get()).detach();
 }
 
 } // namespace
 
 ZAVVolume::ZAVVolume(IQRXString* root)
-    : _root(nullptr), _logger(), _iteratorData(nullptr), _dirStack(nullptr), _separator(nullptr),
-      _volumeLabel(nullptr), _volumeSerialNumber(0), _volumeType(kVolumeTypeUnknown) {
+    : _root(), _logger(), _iteratorData(nullptr), _dirStack(nullptr), _separator(), _volumeLabel(),
+      _volumeSerialNumber(0), _volumeType(kVolumeTypeUnknown) {
     _logger.SetName(ZAVString(format("ZAVUtilLib")).InArg());
 
     // The constructor's body owns what it made so far: the destructor does not run for a throwing one.
     if (root != nullptr) {
         try {
-            ResolveRootPath(root, &_root);
-            std::int32_t result = CreatePathSeparator(_root, &_separator);
+            ResolveRootPath(root, _root.receive());
+            std::int32_t result = CreatePathSeparator(_root.get(), _separator.receive());
             if (result == 0) {
                 result = GetVolumeInfo();
             }
@@ -138,9 +130,9 @@ ZAVVolume& ZAVVolume::operator=(const ZAVVolume& other) {
 
     DeleteInternalIteratorData(kQRXFalse);
     ReleaseStrings();
-    _root = shared(other._root);
-    _separator = shared(other._separator);
-    _volumeLabel = shared(other._volumeLabel);
+    _root = HostRef<IQRXString>::share(other._root.get());
+    _separator = HostRef<IQRXString>::share(other._separator.get());
+    _volumeLabel = HostRef<IQRXString>::share(other._volumeLabel.get());
     _volumeSerialNumber = other._volumeSerialNumber;
     _volumeType = other._volumeType;
     if (_dirStack != nullptr) {
@@ -153,9 +145,8 @@ void ZAVVolume::SetRoot(IQRXString* root) {
     if (!ZAV_ASSERT(root != NULL)) {
         throw E_POINTER;
     }
-    releaseInto(_root);
-    ResolveRootPath(root, &_root);
-    CheckResult(CreatePathSeparator(_root, &_separator));
+    ResolveRootPath(root, _root.receive());
+    CheckResult(CreatePathSeparator(_root.get(), _separator.receive()));
     if (_dirStack != nullptr) {
         _dirStack->names.clear();
     }
@@ -207,7 +198,7 @@ void ZAVVolume::ResolveRootPath(IQRXString* root, IQRXString** out) {
 }
 
 std::int32_t ZAVVolume::CreatePathSeparator(IQRXString* root, IQRXString** out) {
-    releaseInto(*out);
+    HostRef<IQRXString>(std::exchange(*out, nullptr)).reset(); // the separator held so far goes first
     if (root == nullptr) {
         return ZAV_E_INVALIDPATH;
     }
@@ -231,7 +222,7 @@ std::int32_t ZAVVolume::CreatePathSeparator(IQRXString* root, IQRXString** out) 
 }
 
 std::int32_t ZAVVolume::GetVolumeInfo() {
-    releaseInto(_volumeLabel);
+    _volumeLabel.reset();
     if (_root == nullptr) {
         throw E_POINTER;
     }
@@ -249,7 +240,7 @@ std::int32_t ZAVVolume::GetVolumeInfo() {
         // A drive without a medium is an ordinary state, not worth a message.
         if (error != fs::kErrorNotReady) {
             ZAVString root8;
-            root8 = _root;
+            root8 = _root.get();
             root8.ConvertTo(kUnicodeTypeUTF8);
             _logger.Write(kDebugLevelWarning,
                           format("Failed to get volume information on %s, err = %d, %s(%d)"),
@@ -258,7 +249,7 @@ std::int32_t ZAVVolume::GetVolumeInfo() {
     }
 
     if (!info.label.empty()) {
-        volume::createString(&_volumeLabel);
+        volume::createString(_volumeLabel.receive());
         const std::int32_t result = _volumeLabel->AssignUTF16(kUnicodeTypeUTF16, info.label.data(),
                                                               static_cast<std::uint32_t>(info.label.size()));
         if (result != 0) {
@@ -270,19 +261,27 @@ std::int32_t ZAVVolume::GetVolumeInfo() {
 }
 
 void ZAVVolume::ReleaseStrings() {
-    releaseInto(_root);
-    releaseInto(_separator);
-    releaseInto(_volumeLabel);
+    _root.reset();
+    _separator.reset();
+    _volumeLabel.reset();
 }
 
 void ZAVVolume::DeleteInternalIteratorData(_qrxBool deleteData) {
     if (_iteratorData == nullptr) {
         return;
     }
-    fs::findClose(_iteratorData->_searchHandle);
     if (deleteData != kQRXFalse) {
+        // Out of the table first: no new hold can be taken, and a call that already holds the record finds it
+        // retired once it gets the lock.
         volume::unregisterIterator(_iteratorData->_cookie);
-        delete _iteratorData;
+    }
+    {
+        std::lock_guard<std::mutex> guard(_iteratorData->_lock);
+        fs::findClose(_iteratorData->_searchHandle);
+        _iteratorData->_retired = deleteData != kQRXFalse;
+    }
+    if (deleteData != kQRXFalse) {
+        volume::releaseIterator(_iteratorData);
         _iteratorData = nullptr;
     }
 }

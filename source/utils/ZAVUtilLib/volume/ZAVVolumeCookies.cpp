@@ -1,4 +1,4 @@
-// The process-wide table that turns a volume's 32-bit cookie into its iterator record.
+// The process-wide table that turns a volume's 32-bit cookie into a hold on its iterator record.
 #include "volume/ZAVVolumeInternal.h"
 
 #include <mutex>
@@ -55,14 +55,25 @@ void unregisterIterator(std::uint32_t cookie) noexcept {
     cookies.records.erase(cookie);
 }
 
-InternalIteratorData* findIterator(std::uint32_t cookie) noexcept {
+IteratorHold findIterator(std::uint32_t cookie) noexcept {
     if (cookie == 0) {
-        return nullptr;
+        return IteratorHold();
     }
     CookieTable& cookies = table();
     std::lock_guard<std::mutex> guard(cookies.lock);
     const auto found = cookies.records.find(cookie);
-    return found != cookies.records.end() ? found->second : nullptr;
+    if (found == cookies.records.end()) {
+        return IteratorHold();
+    }
+    // A record in the table still has its volume's hold, so it cannot be freed before this one is counted.
+    found->second->_holders.fetch_add(1, std::memory_order_relaxed);
+    return IteratorHold(found->second);
+}
+
+void releaseIterator(InternalIteratorData* record) noexcept {
+    if (record->_holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        delete record;
+    }
 }
 
 } // namespace volume

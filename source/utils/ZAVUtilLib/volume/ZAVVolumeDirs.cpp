@@ -69,7 +69,8 @@ void appendName(Text16& path, IQRXString* name) {
 
 IQRXString* ZAVVolume::GetFullPath() const {
     Text16 path;
-    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
+    if (!ZAV_ASSERT(_root != NULL) ||
+        !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, path)) {
         return nullptr;
     }
     // Counted in UTF-16 units, so that a character beyond the basic plane (two units) is kept whole.
@@ -78,7 +79,8 @@ IQRXString* ZAVVolume::GetFullPath() const {
 
 _qrxBool ZAVVolume::DirExists(IQRXString* dirName) const {
     Text16 path;
-    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
+    if (!ZAV_ASSERT(_root != NULL) ||
+        !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, path)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }
@@ -117,11 +119,11 @@ std::int32_t ZAVVolume::ChangeDir(IQRXString* dirName) {
         return ZAV_E_DIRNOTFOUND;
     }
 
-    if (name.FindString(_separator, 0) == -1) {
+    if (name.FindString(_separator.get(), 0) == -1) {
         names.push_back(name); // a copy in its own host object, never the caller's
         return 0;
     }
-    const ZAVString separator(kUnicodeTypeUTF16, _separator);
+    const ZAVString separator(kUnicodeTypeUTF16, _separator.get());
     for (const Text16& level :
          volume::splitDirectoryName(volume::textOf(name), volume::textOf(separator)[0])) {
         ZAVString component;

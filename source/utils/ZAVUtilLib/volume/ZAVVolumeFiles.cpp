@@ -12,16 +12,16 @@ using volume::format;
 using volume::Text16;
 
 IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) const {
-    if (_iteratorData != nullptr) {
-        fs::findClose(_iteratorData->_searchHandle);
-    }
     if (_iteratorData == nullptr) {
         _logger.Write(kDebugLevelError, format("Internal iterator error, %s(%d)"), ZAV_VOLUME_SITE);
         return nullptr;
     }
+    std::unique_lock<std::mutex> guard(_iteratorData->_lock);
+    fs::findClose(_iteratorData->_searchHandle);
     Text16 searchPath;
     if (!ZAV_ASSERT(_root != NULL) ||
-        !volume::fullPathText(_root, _separator, _dirStack, _logger, searchPath)) {
+        !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, searchPath)) {
+        guard.unlock();
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }
@@ -31,7 +31,9 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
     fs::FindData& entry = _iteratorData->_entry;
     const std::uint32_t error =
         fs::findFirstFile(searchPath.c_str(), _iteratorData->_searchHandle, entry, fs::FindDetail::NameOnly);
+    _iteratorData->_lastError = error;
     if (error != fs::kErrorSuccess) {
+        guard.unlock();
         _logger.Write(kDebugLevelError, format("Failed to get the first file, err = %d, %s(%d)"),
                       static_cast<int>(error), ZAV_VOLUME_SITE);
         return nullptr;
@@ -42,21 +44,30 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
 
 IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
     // The cookie is looked up, never dereferenced: 0, a forged value or a destroyed volume's cookie finds no
-    // record.
-    // The volume's own cookie, the common case, needs no look-up in the shared table: no live record holds
-    // another's cookie.
-    InternalIteratorData* record = _iteratorData != nullptr && cookie != 0 && cookie == _iteratorData->_cookie
-                                       ? _iteratorData
-                                       : volume::findIterator(cookie);
-    if (record == nullptr) {
+    // record. The volume's own cookie, the common case, needs no look-up in the shared table (no live record
+    // holds another's cookie) and no hold (the volume holds its record). Another volume's record is held
+    // while it is used, so that its volume may go away meanwhile on another thread.
+    const bool own = _iteratorData != nullptr && cookie != 0 && cookie == _iteratorData->_cookie;
+    const volume::IteratorHold hold = own ? volume::IteratorHold() : volume::findIterator(cookie);
+    InternalIteratorData* record = own ? _iteratorData : hold.get();
+    bool designated = false;
+    std::uint32_t error = fs::kErrorSuccess;
+    if (record != nullptr) {
+        const std::lock_guard<std::mutex> guard(record->_lock);
+        designated = !record->_retired;
+        if (designated) {
+            fs::FindData& entry = record->_entry;
+            error = fs::findNextFile(record->_searchHandle, entry);
+            record->_lastError = error;
+            if (error == fs::kErrorSuccess) {
+                return volume::newString16(entry.fileName);
+            }
+        }
+    }
+    if (!designated) {
         _logger.Write(kDebugLevelError, format("File iterator is not set or invalid,  %s(%d)"),
                       ZAV_VOLUME_SITE);
         return nullptr;
-    }
-    fs::FindData& entry = record->_entry;
-    const std::uint32_t error = fs::findNextFile(record->_searchHandle, entry);
-    if (error == fs::kErrorSuccess) {
-        return volume::newString16(entry.fileName);
     }
     if (error == fs::kErrorNoMoreFiles) {
         return nullptr; // the end of the entries, silently
@@ -66,9 +77,18 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
     return nullptr;
 }
 
+std::uint32_t ZAVVolume::GetLastSearchError() const {
+    if (_iteratorData == nullptr) {
+        return 0;
+    }
+    const std::lock_guard<std::mutex> guard(_iteratorData->_lock); // a cookie's user may be stepping it
+    return _iteratorData->_lastError;
+}
+
 std::uint32_t ZAVVolume::GetModificationDate(IQRXString* fileName) const {
     Text16 path;
-    if (!ZAV_ASSERT(_root != NULL) || !volume::fullPathText(_root, _separator, _dirStack, _logger, path)) {
+    if (!ZAV_ASSERT(_root != NULL) ||
+        !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, path)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }

@@ -7,17 +7,25 @@
 #include "volume/ZAVVolumePaths.h"
 #include "platform/ZAVFileSystem.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace UTIL {
 
 /// The volume's one iterator record: the search in progress (or none) and the cookie that designates the
-/// record for as long as it lives.
+/// record for as long as it lives. A cookie may be used from any thread, also while its volume goes away:
+/// every read or change of the search holds `_lock`, and the record is freed by the last of its holders (the
+/// volume, and each call that found it by its cookie).
 struct InternalIteratorData {
+    std::mutex _lock;
     fs::FindHandle _searchHandle;
     std::uint32_t _cookie = 0;
-    fs::FindData _entry; ///< the entry last read, its name's storage reused from entry to entry
+    fs::FindData _entry;          ///< the entry last read, its name's storage reused from entry to entry
+    std::uint32_t _lastError = 0; ///< the Win32 error of the last search step (0: it gave an entry)
+    bool _retired = false;        ///< the volume is gone: the cookie designates nothing (read and set under _lock)
+    std::atomic<std::uint32_t> _holders{1}; ///< the volume's own hold, plus one per look-up in progress
 };
 
 /// The directory stack: one name per level below the root, each in a host object of its own; the front is
@@ -32,10 +40,35 @@ namespace volume {
 /// other live record holds and that is not handed out again for a long time after the record is gone.
 /// Throws std::bad_alloc.
 std::uint32_t registerIterator(InternalIteratorData* record);
-/// Removes the record of `cookie` from the table; its cookie then designates nothing.
+/// Removes the record of `cookie` from the table; its cookie then designates nothing, and no new hold on the
+/// record can be taken.
 void unregisterIterator(std::uint32_t cookie) noexcept;
-/// The live record that `cookie` designates, or null for 0, a cookie never handed out or a stale one.
-InternalIteratorData* findIterator(std::uint32_t cookie) noexcept;
+/// Drops one hold on `record`; the last one frees it.
+void releaseIterator(InternalIteratorData* record) noexcept;
+
+/// One hold on a record found by its cookie: the record stays allocated while the hold lives. Move-only.
+class IteratorHold {
+public:
+    IteratorHold() = default;
+    explicit IteratorHold(InternalIteratorData* record) noexcept : _record(record) {}
+    IteratorHold(IteratorHold&& other) noexcept : _record(other._record) { other._record = nullptr; }
+    IteratorHold(const IteratorHold&) = delete;
+    IteratorHold& operator=(const IteratorHold&) = delete;
+    IteratorHold& operator=(IteratorHold&&) = delete;
+    ~IteratorHold() {
+        if (_record != nullptr) {
+            releaseIterator(_record);
+        }
+    }
+    InternalIteratorData* get() const noexcept { return _record; }
+
+private:
+    InternalIteratorData* _record = nullptr;
+};
+
+/// A hold on the live record that `cookie` designates, taken under the table's lock; an empty hold for 0, a
+/// cookie never handed out or a stale one.
+IteratorHold findIterator(std::uint32_t cookie) noexcept;
 
 /// A UTF-8 message format as the logger takes it.
 inline const unsigned char* format(const char* text) {

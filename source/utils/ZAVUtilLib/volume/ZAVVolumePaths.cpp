@@ -166,6 +166,12 @@ std::int32_t resolveRootText(const Text16& root, const Text16& currentDir, Text1
     if (kept.empty() || trailingSeparator) {
         out.push_back(kSeparator); // the top itself is C:\ or \\server\share\; a trailing separator stays
     }
+    // A volume sets its root again from what it holds, so a result must resolve to itself. Only one result
+    // would not: a path from the top of the current drive whose first name starts with a colon reads as a
+    // drive-relative form (\:.\ as the drive "\:"), which is refused once it holds a marker.
+    if (holdsRelativeMarker(out) && formOf(out) == Form::driveRelative) {
+        return ZAV_E_INVALIDPATH;
+    }
     return 0;
 }
 

@@ -1,62 +1,60 @@
-// ZAVFileNames: file names between their bytes and UTF-16, with U+DC80..U+DCFF for bytes that are not UTF-8
-// and U+F000 + code for the characters that Windows refuses in a name.
-#include "platform/ZAVFileNames.h"
+// ZAVFileNameCodec: the codec of file names between their bytes on disk and UTF-16, and the case rule of
+// names, for the library, the host and the tool. Well-formed UTF-8 is decoded; a byte that is not carries
+// over as U+DC80..U+DCFF, so every name survives. A name's characters that Windows refuses (and its final
+// period or space) carry over as U+F000 + code.
+#pragma once
 
+#include "ZAVUpcaseTable.h"
+#include "ZAVUtf8.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
-namespace UTIL::fs {
-namespace {
+namespace zav {
 
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
+/// UTF-16 text in 16-bit units, as the file-system layer holds names and paths.
+using Text16 = std::basic_string<unsigned short>;
+
+/// Lone low surrogates U+DC80..U+DCFF carry the bytes that do not decode: U+DC00 + byte.
+inline constexpr unsigned short kEscapeBase = 0xDC00;
+
+/// Characters that Windows refuses in a name (\\ : * ? " < > | and 0x01..0x1F), and a name's final period
+/// or space, appear in the Windows form of a name as U+F000 + their code.
+inline constexpr unsigned short kMappedBase = 0xF000;
+
+/// Whether the ASCII unit `unit` is one that Windows refuses anywhere in a name.
+inline constexpr bool isRefusedInName(unsigned short unit) {
+    return (unit >= 0x01 && unit < 0x20) || unit == '\\' || unit == ':' || unit == '*' || unit == '?' ||
+           unit == '"' || unit == '<' || unit == '>' || unit == '|';
 }
 
-// Decodes one well-formed UTF-8 sequence at `bytes[at]`; 0 when none starts there.
-std::size_t decodeSequence(const char* bytes, std::size_t size, std::size_t at, std::uint32_t& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const std::size_t left = size - at;
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF; // the range of the second byte, which excludes overlongs and surrogates
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
+/// The byte that the Windows-form unit `unit` stands for on disk when it is one of the mapped units
+/// (U+F000 + a refused character, a period or a space); 0 for any other unit.
+inline constexpr char mappedByteOf(unsigned short unit) {
+    if (unit < kMappedBase || unit >= kMappedBase + 0x80) {
         return 0;
     }
-    if (left < length || byte(1) < low || byte(1) > high) {
-        return 0;
+    const auto code = static_cast<unsigned short>(unit - kMappedBase);
+    return isRefusedInName(code) || code == '.' || code == ' ' ? static_cast<char>(code) : 0;
+}
+
+/// Whether two names are the same in any case, as Windows compares names: unit by unit through upcaseUnit.
+inline bool sameNameInAnyCase(const Text16& left, const Text16& right) {
+    if (left.size() != right.size()) {
+        return false;
     }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuation(byte(i))) {
-            return 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (upcaseUnit(left[i]) != upcaseUnit(right[i])) {
+            return false;
         }
     }
-    std::uint32_t value = lead & (0xFF >> (length + 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        value = (value << 6) | (byte(i) & 0x3F);
-    }
-    codePoint = value;
-    return length;
+    return true;
 }
 
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    char bytes[4];
-    out.append(bytes, static_cast<std::size_t>(writeUtf8(bytes, codePoint) - bytes));
-}
+namespace codec {
 
 // The Windows-form unit of each ASCII byte in a name: itself, or U+F000 + the byte for a refused one.
 struct DiskNameUnits {
@@ -67,7 +65,7 @@ struct DiskNameUnits {
         }
     }
 };
-constexpr DiskNameUnits kDiskNameUnits;
+inline constexpr DiskNameUnits kDiskNameUnits;
 
 // Decodes `size` bytes into `name`; with `mapped`, as decodeDiskName spells a name.
 template <bool mapped>
@@ -107,7 +105,7 @@ void decodeUnits(const char* bytes, std::size_t size, Text16& name) {
             continue;
         }
         std::uint32_t codePoint = 0;
-        const std::size_t length = decodeSequence(bytes, size, at, codePoint);
+        const std::size_t length = decodeUtf8(bytes, size, at, codePoint);
         if (length == 0) {
             *out++ = static_cast<unsigned short>(kEscapeBase + in[at]);
             ++at;
@@ -131,7 +129,8 @@ void decodeUnits(const char* bytes, std::size_t size, Text16& name) {
     if (mapped) {
         // Windows trims a final period or space from a name it is given: such a name is spelled with the
         // mapped unit. "." and ".." are the directory entries, not names.
-        const bool dots = (units == 1 && first[0] == '.') || (units == 2 && first[0] == '.' && first[1] == '.');
+        const bool dots =
+            (units == 1 && first[0] == '.') || (units == 2 && first[0] == '.' && first[1] == '.');
         unsigned short& last = name[units - 1];
         if (!dots && (last == '.' || last == ' ')) {
             last = static_cast<unsigned short>(kMappedBase + last);
@@ -140,23 +139,35 @@ void decodeUnits(const char* bytes, std::size_t size, Text16& name) {
     name.resize(units);
 }
 
-} // namespace
+} // namespace codec
 
-void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
-    decodeUnits<false>(bytes, size, name);
+/// The UTF-16 form of `size` bytes of a file name at `bytes`, written into `name` (its storage is reused).
+/// Well-formed UTF-8 is decoded; each byte that does not begin a well-formed sequence becomes the lone low
+/// surrogate U+DC00 + byte (U+DC80..U+DCFF), so no name is lost.
+inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
+    codec::decodeUnits<false>(bytes, size, name);
 }
 
-void decodeDiskName(const char* bytes, std::size_t size, Text16& name) {
-    decodeUnits<true>(bytes, size, name);
+/// The Windows form of one entry's name on disk, as a listing gives it: decodeFileName, and then each
+/// character that Windows refuses in a name, and the name's final period or space, as U+F000 + its code
+/// ("a:b." is a U+F03A b U+F02E). "." and ".." stay as they are. A name that holds one of the mapped units
+/// itself (U+F03A spelled in UTF-8) gives that character's bytes as U+DC80..U+DCFF escapes, so that the
+/// name still finds its file. The result never holds a unit that Windows refuses in a name. The same for
+/// `size` bytes at `bytes`, written into `name` (its storage is reused).
+inline void decodeDiskName(const char* bytes, std::size_t size, Text16& name) {
+    codec::decodeUnits<true>(bytes, size, name);
 }
 
-Text16 decodeDiskName(const std::string& bytes) {
+/// decodeDiskName of the bytes of `bytes`.
+inline Text16 decodeDiskName(const std::string& bytes) {
     Text16 name;
     decodeDiskName(bytes.data(), bytes.size(), name);
     return name;
 }
 
-Text16 decodeDiskPath(const std::string& path) {
+/// The Windows form of a relative POSIX path: each component by decodeDiskName, backslashes between them
+/// for the slashes (a run of slashes gives one).
+inline Text16 decodeDiskPath(const std::string& path) {
     Text16 result;
     Text16 name;
     for (std::size_t at = 0; at < path.size();) {
@@ -174,25 +185,16 @@ Text16 decodeDiskPath(const std::string& path) {
     return result;
 }
 
-bool sameNameInAnyCase(const Text16& left, const Text16& right) {
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (upcaseUnit(left[i]) != upcaseUnit(right[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-Text16 decodeFileName(const std::string& bytes) {
+/// decodeFileName of the bytes of `bytes`.
+inline Text16 decodeFileName(const std::string& bytes) {
     Text16 name;
     decodeFileName(bytes.data(), bytes.size(), name);
     return name;
 }
 
-bool appendFileNameBytes(const Text16& name, std::string& out) {
+/// Appends the bytes of `name` to `out` as encodeFileName makes them; false for a unit that has no byte
+/// form (`out` then holds a part).
+inline bool appendFileNameBytes(const Text16& name, std::string& out) {
     out.reserve(out.size() + name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned short unit = name[i];
@@ -219,7 +221,10 @@ bool appendFileNameBytes(const Text16& name, std::string& out) {
     return true;
 }
 
-bool encodeFileName(const Text16& name, std::string& bytes) {
+/// The bytes of a UTF-16 file name: the inverse of decodeFileName and decodeDiskName (U+DC80..U+DCFF give
+/// back their byte; U+F000 + a refused character, a period or a space gives that character).
+/// False, with `bytes` unchanged, for a zero unit or a lone surrogate outside U+DC80..U+DCFF.
+inline bool encodeFileName(const Text16& name, std::string& bytes) {
     std::string out;
     if (!appendFileNameBytes(name, out)) {
         return false;
@@ -228,4 +233,4 @@ bool encodeFileName(const Text16& name, std::string& bytes) {
     return true;
 }
 
-} // namespace UTIL::fs
+} // namespace zav

@@ -1,13 +1,13 @@
-// Upper-case table of the file-name matcher: the simple upper-case mappings of the Basic Multilingual Plane.
-// Generated from the Unicode Character Database 14.0.0 (single-unit simple mappings only, as a file system's
-// upcase table holds them); rows are runs of code points with one stride and one offset.
-#include "platform/ZAVFileNames.h"
+// ZAVUpcaseTable: the upper-case table of file names: the simple upper-case mappings of the Basic
+// Multilingual Plane. Generated from the Unicode Character Database 14.0.0 (single-unit simple mappings only,
+// as a file system's upcase table holds them); rows are runs of code points with one stride and one offset.
+#pragma once
 
 #include <algorithm>
 #include <iterator>
 
-namespace UTIL::fs {
-namespace {
+namespace zav {
+namespace upcase {
 
 struct UpcaseRun {
     unsigned short first;
@@ -16,7 +16,7 @@ struct UpcaseRun {
     int delta;
 };
 
-constexpr UpcaseRun kUpcaseRuns[] = {
+inline constexpr UpcaseRun kUpcaseRuns[] = {
     {0x0061, 0x007A, 1, -32},    {0x00B5, 0x00B5, 1, 743},   {0x00E0, 0x00F6, 1, -32},
     {0x00F8, 0x00FE, 1, -32},    {0x00FF, 0x00FF, 1, 121},   {0x0101, 0x012F, 2, -1},
     {0x0131, 0x0131, 1, -232},   {0x0133, 0x0137, 2, -1},    {0x013A, 0x0148, 2, -1},
@@ -81,23 +81,26 @@ constexpr UpcaseRun kUpcaseRuns[] = {
     {0xFF41, 0xFF5A, 1, -32},
 };
 
-} // namespace
+} // namespace upcase
 
-unsigned short upcaseUnit(unsigned short unit) {
+/// The upper case of one UTF-16 unit by the simple upper-case mappings of the Basic Multilingual Plane, the
+/// rule by which Windows compares file names. Units without a mapping (surrogates included) are returned.
+inline unsigned short upcaseUnit(unsigned short unit) {
     if (unit < 0x80) {
         return (unit >= 'a' && unit <= 'z') ? static_cast<unsigned short>(unit - 0x20) : unit;
     }
     // The last run whose first unit is not above `unit`.
-    const auto* next = std::upper_bound(std::begin(kUpcaseRuns), std::end(kUpcaseRuns), unit,
-                                        [](unsigned short u, const UpcaseRun& run) { return u < run.first; });
-    if (next == std::begin(kUpcaseRuns)) {
+    const auto* next =
+        std::upper_bound(std::begin(upcase::kUpcaseRuns), std::end(upcase::kUpcaseRuns), unit,
+                         [](unsigned short u, const upcase::UpcaseRun& run) { return u < run.first; });
+    if (next == std::begin(upcase::kUpcaseRuns)) {
         return unit;
     }
-    const UpcaseRun& run = *(next - 1);
+    const upcase::UpcaseRun& run = *(next - 1);
     if (unit > run.last || (unit - run.first) % run.stride != 0) {
         return unit;
     }
     return static_cast<unsigned short>(unit + run.delta);
 }
 
-} // namespace UTIL::fs
+} // namespace zav

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace UTIL::fs {
+namespace zav {
 
 /// Owns a handle of the kind `Traits` describes: `Traits::Value` the handle type, `Traits::invalid()` the
 /// value that holds nothing, `Traits::close(value)` the call that releases one. Move-only.
@@ -43,4 +43,4 @@ private:
     Value _value = Traits::invalid();
 };
 
-} // namespace UTIL::fs
+} // namespace zav

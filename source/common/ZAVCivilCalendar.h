@@ -1,9 +1,10 @@
-// UTC calendar dates of time values, computed without the C runtime (thread-safe, the same on every build).
+// ZAVCivilCalendar: proleptic Gregorian dates to and from day counts, computed without the C runtime
+// (thread-safe, the same on every build), for the library, the host and the tool.
 #pragma once
 
 #include <cstdint>
 
-namespace UTIL {
+namespace zav {
 namespace civil {
 
 /// A proleptic Gregorian calendar date.
@@ -38,5 +39,27 @@ constexpr Date dateFromSeconds(std::int64_t seconds) {
     return dateFromDays(days);
 }
 
+/// The days from 1970-01-01 to the date `year`-`month`-`day` (negative before it); the inverse of
+/// dateFromDays. Counts in the same eras.
+constexpr std::int64_t daysFromDate(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);                           // [0, 399]
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1; // [0, 365]
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;  // [0, 146096]
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+/// Whether `year` has a 29 February.
+constexpr bool isLeapYear(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+/// The days of `month` (1 to 12) in `year`.
+constexpr unsigned daysInMonth(std::int64_t year, unsigned month) {
+    constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 } // namespace civil
-} // namespace UTIL
+} // namespace zav

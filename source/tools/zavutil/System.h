@@ -1,0 +1,24 @@
+// What zavutil asks of the system beyond the library: its per-user log directory, why a log file cannot be
+// opened, and whether standard output is a terminal.
+#pragma once
+
+#include <string>
+
+namespace zavutil {
+
+/// The per-user log directory, made (with its missing parents) private to the user when it does not exist:
+/// $XDG_STATE_HOME/zavutil, else ~/.local/state/zavutil; %LOCALAPPDATA%\zavutil on Windows. Throws Failure
+/// when there is no such place or it cannot be made.
+std::string defaultLogDirectory();
+
+/// The system's reason why the log file `file` in `dir` (both as logFileLocation gives them) cannot be
+/// opened for appending, found without creating anything; empty when no reason shows.
+std::string logOpenFailure(const std::string& dir, const std::string& file);
+
+/// The C library's message for errno `error`.
+std::string errorText(int error);
+
+/// True when standard output is a terminal.
+bool stdoutIsTerminal();
+
+} // namespace zavutil

@@ -1,0 +1,167 @@
+// ListingOrderTest: the order in which a search gives a directory's entries (NTFS collation, "." and ".."
+// first), the one answer for names that differ only in case, and the compact listing behind the order.
+#include "TempTree.h"
+
+#include "platform/ZAVFileSystem.h"
+#include "platform/ZAVLinuxVolumes.h"
+#include "platform/ZAVNamePatterns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = UTIL::fs;
+using zavtest::TempTree;
+using zavtest::utf16;
+using zavtest::utf8;
+
+// The names a search gives, in the order it gives them.
+std::vector<std::string> listed(const fs::Text16& pattern, fs::FindDetail detail = fs::FindDetail::NameOnly) {
+    std::vector<std::string> names;
+    fs::FindHandle handle;
+    fs::FindData data;
+    const std::uint32_t first = fs::findFirstFile(pattern.c_str(), handle, data, detail);
+    if (first != 0) {
+        return {"error " + std::to_string(first)};
+    }
+    names.push_back(utf8(data.fileName));
+    while (fs::findNextFile(handle, data) == 0) {
+        names.push_back(utf8(data.fileName));
+    }
+    return names;
+}
+
+// What differs between the systems, in one place.
+struct Expected {
+    // Names that differ only in case are separate files on POSIX; on Windows (and wine) making the second
+    // opens the first, so the directory holds one file under the first spelling.
+    bool namesDifferingInCaseCoexist = true;
+};
+
+Expected expectedOn(fs::System system) {
+    Expected expected;
+    if (system != fs::System::Posix) {
+        expected.namesDifferingInCaseCoexist = false;
+    }
+    return expected;
+}
+
+const Expected kExpected = expectedOn(fs::currentSystem());
+
+TEST(ListingOrderTest, NamesCompareByTheirUpperCaseUnits) {
+    const struct {
+        const char* left;
+        const char* right;
+        int order; // of left against right
+    } cases[] = {
+        {"a", "B", -1},         // by upper case, not by the units (0x61 > 0x42)
+        {"_x", "a", 1},         // '_' (0x5F) after every upper-case letter
+        {"Zeta", "_x", -1},     //
+        {"éa", "Éb", -1},       // U+00E9 is U+00C9 in upper case
+        {"σ", "Τ", -1},         // U+03C3 is U+03A3, before U+03A4
+        {"frame_0002", "frame_0010", -1},
+        {"clip", "clip.wav", -1}, // a prefix first
+        {"CLIP.wav", "Clip.wav", -1}, // equal in upper case: by their own units
+        {"Clip.wav", "clip.WAV", -1},
+        {"same", "same", 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.left) + " vs " + row.right);
+        const fs::Text16 left = utf16(row.left);
+        const fs::Text16 right = utf16(row.right);
+        EXPECT_EQ(fs::compareNames(left.data(), left.size(), right.data(), right.size()), row.order);
+        EXPECT_EQ(fs::compareNames(right.data(), right.size(), left.data(), left.size()), -row.order);
+    }
+}
+
+TEST(ListingOrderTest, FatVolumesKeepTheirDirectoryOrder) {
+    for (const char* type : {"vfat", "msdos", "exfat"}) {
+        EXPECT_EQ(fs::listingOrderForFileSystem(type), fs::ListingOrder::Directory) << type;
+    }
+    for (const char* type : {"ext4", "tmpfs", "xfs", "btrfs", "ntfs3", "fuseblk", "overlay", "nfs4"}) {
+        EXPECT_EQ(fs::listingOrderForFileSystem(type), fs::ListingOrder::Collation) << type;
+    }
+}
+
+TEST(ListingOrderTest, ListingHoldsItsNamesCompactly) {
+    fs::NameListing listing;
+    std::size_t unitBytes = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const fs::Text16 name = utf16("frame_" + std::to_string(100000 - i) + ".dpx");
+        ASSERT_TRUE(listing.add(name));
+        unitBytes += name.size() * sizeof(unsigned short);
+    }
+    listing.sortByCollation();
+    listing.shrinkToFit();
+    ASSERT_EQ(listing.size(), 5000u);
+    EXPECT_EQ(utf8(fs::Text16(listing.at(0).units, listing.at(0).units + listing.at(0).size)),
+              "frame_100000.dpx");
+    EXPECT_LE(listing.memoryBytes(), 2 * unitBytes);
+    EXPECT_FALSE(listing.add(fs::Text16(0x10000, 'x'))) << "no name is that long";
+}
+
+class ListingOrderTreeTest : public testing::Test {
+protected:
+    fs::Text16 at(const std::string& relative) const { return _tree.windowsPath(relative); }
+    TempTree _tree;
+};
+
+TEST_F(ListingOrderTreeTest, EntriesComeInCollationOrderWithTheDotEntriesFirst) {
+    // Made in an order that is neither collation order nor its reverse; names that differ in case, names
+    // beyond ASCII whose upper case moves them, names that sort before "." by their units.
+    const std::vector<std::string> made = {"frame_0010.dpx", "_notes", "Zeta", "frame_0002.dpx", "éa",
+                                           "alpha",          "Éb",     "σ",    "Τ",              "-dash",
+                                           "Beta",           "!bang",  "sub"};
+    _tree.makeDirectory("dir");
+    for (const std::string& name : made) {
+        if (name == "sub") {
+            _tree.makeDirectory("dir/sub");
+        } else {
+            _tree.makeFile("dir/" + name, "x");
+        }
+    }
+    const std::vector<std::string> ordered = {".",     "..",    "!bang", "-dash", "alpha",
+                                              "Beta",  "frame_0002.dpx",  "frame_0010.dpx",
+                                              "sub",   "Zeta",  "_notes", "éa",    "Éb",
+                                              "σ",     "Τ"};
+    EXPECT_EQ(listed(at("dir\\*")), ordered);
+    EXPECT_EQ(listed(at("dir\\*"), fs::FindDetail::Full), ordered);
+    EXPECT_EQ(listed(at("dir\\*.dpx")),
+              (std::vector<std::string>{"frame_0002.dpx", "frame_0010.dpx"}));
+    EXPECT_EQ(listed(at("dir\\sub\\*")), (std::vector<std::string>{".", ".."}));
+}
+
+TEST_F(ListingOrderTreeTest, NamesThatDifferOnlyInCaseGiveOneAnswerWithoutAWildcard) {
+    _tree.makeDirectory("cased");
+    for (const char* name : {"clip.WAV", "Clip.wav", "CLIP.wav"}) {
+        // Made through the system: on Windows the second and third open the first.
+        ASSERT_TRUE(TempTree::makeFileAt(_tree.path("cased") / std::string(name), "x")) << name;
+    }
+    const std::vector<std::string> all =
+        kExpected.namesDifferingInCaseCoexist ? std::vector<std::string>{"CLIP.wav", "Clip.wav", "clip.WAV"}
+                                              : std::vector<std::string>{"clip.WAV"};
+    EXPECT_EQ(listed(at("cased\\*.wav")), all) << "a wildcard lists every one";
+    const struct {
+        const char* pattern;
+        const char* answer; // where the three coexist
+    } cases[] = {
+        {"Clip.wav", "Clip.wav"}, // the one spelled so
+        {"clip.WAV", "clip.WAV"},
+        {"CLIP.wav", "CLIP.wav"},
+        {"clip.wav", "CLIP.wav"}, // none spelled so: the first in order
+        {"CLIP.WAV ", "CLIP.wav"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.pattern);
+        const std::string answer = kExpected.namesDifferingInCaseCoexist ? row.answer : "clip.WAV";
+        EXPECT_EQ(listed(at(std::string("cased\\") + row.pattern)), std::vector<std::string>{answer});
+        EXPECT_EQ(listed(at(std::string("cased\\") + row.pattern), fs::FindDetail::Full),
+                  std::vector<std::string>{answer});
+    }
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// Runs the built zavutil as a child process and reads back what it wrote: the runner and fixture that the
+// suites of tests/tool/ share (each is given ZAVUTIL_PATH by the build).
+#pragma once
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace zavtest {
+
+// The builds differ here only: the Windows build's tool runs through cmd.exe and reads paths as they are;
+// the native tool reads a native path through the drive mapping.
+inline const bool kWindowsBuild = UTIL::fs::currentSystem() != UTIL::fs::System::Posix;
+
+/// The built tool. Under wine the build tree's POSIX path is reached through drive Z:.
+inline std::string toolPath() {
+    std::string path = ZAVUTIL_PATH;
+    if (kWindowsBuild && path.front() == '/') {
+        for (char& c : path) {
+            c = c == '/' ? '\\' : c;
+        }
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+/// One argument quoted for the shell that std::system runs.
+inline std::string quoted(const std::string& argument) {
+    if (kWindowsBuild) {
+        // The C runtime's rules: backslashes before the closing quote are doubled (the tests pass no
+        // double quote, which cmd.exe would take for its own).
+        std::string out = "\"" + argument;
+        for (std::size_t i = argument.size(); i > 0 && argument[i - 1] == '\\'; --i) {
+            out += '\\';
+        }
+        return out + "\"";
+    }
+    std::string out = "'";
+    for (const char c : argument) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The lines of `text`, without line ends (the Windows build's text mode writes CR LF).
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// "a b c" of `arguments`, for SCOPED_TRACE.
+inline std::string joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        text += (text.empty() ? "" : " ") + argument;
+    }
+    return text;
+}
+
+/// What one run of the tool gave.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> lines() const { return linesOf(out); }
+};
+
+/// Parses `text` as one JSON document; fails the test when it is not one.
+inline nlohmann::json parseJson(const std::string& text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    EXPECT_FALSE(value.is_discarded()) << "not one JSON document: " << text;
+    return value;
+}
+
+/// A temporary tree of its own for each test; the tool's output goes to files in it, its log into it.
+class ZavutilFixture : public testing::Test {
+protected:
+    /// Runs the tool with `arguments`; standard output and standard error go to files that are read back.
+    /// `stdoutTarget`, when given, receives standard output instead (a device such as /dev/full); `prefix`
+    /// goes before the command (setpriv ...; POSIX only).
+    ToolRun zavutil(const std::vector<std::string>& arguments, const std::string& stdoutTarget = "",
+                    const std::string& prefix = "") {
+        const std::filesystem::path out = _tree.path("stdout.txt");
+        const std::filesystem::path err = _tree.path("stderr.txt");
+        std::string command = prefix + quoted(toolPath());
+        for (const std::string& argument : arguments) {
+            command += " " + quoted(argument);
+        }
+        command += " >" + quoted(stdoutTarget.empty() ? out.u8string() : stdoutTarget) + " 2>" +
+                   quoted(err.u8string());
+        if (kWindowsBuild) {
+            command = "\"" + command + "\""; // cmd /c takes off the outer quotes
+        }
+        std::filesystem::remove(out);
+        ToolRun run;
+        const int status = std::system(command.c_str());
+        // std::system gives the exit code on Windows and the wait status elsewhere.
+        run.status = kWindowsBuild ? status : (status >> 8) & 0xFF;
+        run.out = readFile(out);
+        run.err = readFile(err);
+        return run;
+    }
+
+#if !defined(_WIN32)
+    /// Runs the tool with standard output on a new pseudo-terminal (raw, so that line ends arrive as written)
+    /// and standard error in a file; what the terminal received is `out`.
+    ToolRun zavutilOnTerminal(const std::vector<std::string>& arguments) {
+        ToolRun run;
+        const std::filesystem::path err = _tree.path("stderr.txt");
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return run;
+        }
+        const std::string slaveName = ptsname(master);
+        const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        termios mode{};
+        tcgetattr(slave, &mode);
+        cfmakeraw(&mode);
+        tcsetattr(slave, TCSANOW, &mode);
+        std::vector<std::string> words = {toolPath()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        const std::string errPath = err.u8string();
+        const pid_t child = fork();
+        if (child == 0) {
+            const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(slave, STDOUT_FILENO);
+            dup2(errFd, STDERR_FILENO);
+            close(master);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(slave);
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0) {
+                break; // EIO once the child has closed the terminal
+            }
+            run.out.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(master);
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.err = readFile(err);
+        return run;
+    }
+#endif
+
+    /// A sample tree: media/clips/{clip 01.mxf, clip 02.mxf, take.1.wav, reel1/a.wav}. Returns the path of
+    /// media in the platform's own form.
+    std::string makeTree() {
+        _tree.makeDirectory("media/clips/reel1");
+        for (const char* file : {"clip 01.mxf", "clip 02.mxf", "take.1.wav", "reel1/a.wav"}) {
+            _tree.makeFile(std::string("media/clips/") + file, "media");
+        }
+        return _tree.path("media").u8string();
+    }
+
+    /// The path of `relative` in the tree as the library shows it (the Windows form).
+    std::string libraryForm(const std::string& relative) const {
+        return utf8(_tree.windowsPath(relative));
+    }
+
+    TempTree _tree;
+    /// The tool's log file goes into the tree unless a test names another directory.
+    ScopedEnvironment _logDir{"ZAVUTIL_LOG_DIR", _tree.root().u8string().c_str()};
+};
+
+/// Expects a failure: status 1, nothing on standard output, one line on standard error that starts with
+/// "zavutil: " and names `code` and `subject`.
+inline void expectFailure(const ToolRun& run, const std::string& code, const std::string& subject) {
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("zavutil: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(code), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(subject), std::string::npos) << lines[0];
+}
+
+/// Expects a usage error: status 2, nothing on standard output, a message on standard error that starts
+/// with "zavutil: " and holds `text`.
+inline void expectUsageError(const ToolRun& run, const std::string& text = "") {
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("zavutil: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+}
+
+} // namespace zavtest
