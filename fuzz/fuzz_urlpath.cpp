@@ -104,8 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       hexDigit(encoded[i + 2]) >= 0);
                 const auto c =
                     static_cast<unsigned short>(hexDigit(encoded[i + 1]) * 16 + hexDigit(encoded[i + 2]));
-                check(isSpecial(c) && c != '\\');
-                decoded.push_back(c);
+                // A byte above 0x7F is the escape of a name's byte that is not UTF-8 (U+DC80..U+DCFF).
+                check(c >= 0x80 || (isSpecial(c) && c != '\\'));
+                decoded.push_back(c >= 0x80 ? static_cast<unsigned short>(0xDC00 + c) : c);
                 i += 2;
             } else {
                 // Outside an escape only characters of the set's complement appear, and the slashes made of
@@ -115,11 +116,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         check(decoded == text);
-        // The way back gives the path exactly.
+        // The way back gives the path exactly, unless two of its units U+DC80..U+DCFF stand side by side:
+        // their escapes may then spell a well-formed UTF-8 sequence, which the way back decodes.
+        bool adjacentBytes = false;
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            adjacentBytes = adjacentBytes || (text[i - 1] >= 0xDC80 && text[i - 1] <= 0xDCFF &&
+                                              text[i] >= 0xDC80 && text[i] <= 0xDCFF);
+        }
         IQRXString* back = nullptr;
         check(UTIL::MakeFilePathFromURLPath(url, &back) == S_OK && back != nullptr);
         check(back->GetUnicodeType() == kUnicodeTypeWCHAR);
-        check(textOf(back) == text);
+        check(adjacentBytes || textOf(back) == text);
         back->Release();
         check(UTIL::MakeFilePathFromURLPath(url, nullptr) == E_INVALIDARG);
         url->Release();

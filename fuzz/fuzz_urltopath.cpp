@@ -36,7 +36,8 @@ int hexDigit(unsigned short c) {
 }
 
 /// The path of `url` by the stated rules, or false: the escapes' bytes are collected and decoded as UTF-8 by
-/// the fuzz support's decoder, which must find them well formed.
+/// the fuzz support's decoder, one sequence at a time; a byte that begins no well-formed sequence stands for
+/// itself as U+DC00 + byte.
 bool oracle(const Units& url, Units* pPath) {
     const char kPrefix[] = "file:///";
     if (url.size() <= 8) {
@@ -65,12 +66,22 @@ bool oracle(const Units& url, Units* pPath) {
             }
             i += 3;
         }
-        bool wellFormed = false;
-        const Units decoded = encode16(decode8(bytes.data(), bytes.size(), &wellFormed));
-        if (!wellFormed) {
-            return false;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const unsigned char lead = bytes[at];
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            bool wellFormed = false;
+            Units decoded;
+            if (at + length <= bytes.size()) {
+                decoded = encode16(decode8(bytes.data() + at, length, &wellFormed));
+            }
+            if (wellFormed) {
+                pPath->insert(pPath->end(), decoded.begin(), decoded.end());
+                at += length;
+            } else {
+                pPath->push_back(static_cast<unsigned short>(0xDC00 + lead));
+                ++at;
+            }
         }
-        pPath->insert(pPath->end(), decoded.begin(), decoded.end());
     }
     return true;
 }

@@ -88,12 +88,14 @@ struct PathRoot {
     std::size_t start = 0;               ///< where the components start (after \\?\ and C:)
     char drive = 0;                      ///< 'A'..'Z' when the path names its drive
     bool relative = true;                ///< no separator before the components
+    bool verbatim = false;               ///< \\?\ before the drive: the rest is taken as it stands
     /// Whether resolving needs the current directory: for its drive or its components.
     bool needsCurrentDirectory() const { return error == kErrorSuccess && (drive == 0 || relative); }
 };
 
-/// The prefix of `path`: \\?\ or \\.\ before a drive path is skipped (\\?\UNC\ is a network path), \\x is a
-/// UNC path (kErrorBadNetPath), C: names the drive, a separator makes the rest absolute.
+/// The prefix of `path`: \\?\ or \\.\ before a drive path is skipped (\\?\ makes the path verbatim;
+/// \\?\UNC\ is a network path), \\x is a UNC path (kErrorBadNetPath), C: names the drive, a separator makes
+/// the rest absolute.
 inline PathRoot parsePathRoot(const Text16& text) {
     PathRoot root;
     if (text.empty()) {
@@ -105,6 +107,7 @@ inline PathRoot parsePathRoot(const Text16& text) {
     if (text.size() >= 4 && paths::isSeparator(text[0]) && paths::isSeparator(text[1]) &&
         (text[2] == '?' || text[2] == paths::kDot) && paths::isSeparator(text[3])) {
         at = 4;
+        root.verbatim = text[2] == '?';
         if (text.size() < at + 2 || text[at + 1] != ':') {
             root.error = text.size() >= at + 3 && upcaseUnit(text[at]) == 'U' &&
                                  upcaseUnit(text[at + 1]) == 'N' && upcaseUnit(text[at + 2]) == 'C'
@@ -136,7 +139,40 @@ struct WindowsPath {
     char drive = 0;                 ///< 'A'..'Z'
     std::vector<Text16> components; ///< none empty, none "." or ".."
     bool trailingSeparator = false; ///< the text ended with a separator (it names a directory)
+    bool verbatim = false;          ///< given after \\?\: its components stand as they were spelled
+    bool device = false;            ///< the last component is a DOS device name (CON, NUL, COM1, ...)
 };
+
+/// The longest path that Windows takes after \\?\, in UTF-16 units, the prefix included.
+inline constexpr std::size_t kMaxVerbatimPath = 32767;
+
+/// Whether `name` is one of the DOS device names that Windows reserves in every directory of an ordinary
+/// path: CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, in any case, whatever follows a first period ("nul.txt",
+/// "aux.tar.gz"), spaces before that period or the end aside ("nul .txt").
+inline bool isDosDeviceName(const Text16& name) {
+    std::size_t end = name.find(paths::kDot);
+    if (end == Text16::npos) {
+        end = name.size();
+    }
+    while (end > 0 && name[end - 1] == ' ') {
+        --end;
+    }
+    if (end != 3 && end != 4) {
+        return false;
+    }
+    char base[4] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (name[i] >= 0x80) {
+            return false;
+        }
+        base[i] = paths::upperLetter(name[i]);
+    }
+    const std::string stem(base, 3);
+    if (end == 3) {
+        return stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL";
+    }
+    return (stem == "COM" || stem == "LPT") && name[3] >= '1' && name[3] <= '9';
+}
 
 namespace paths {
 
@@ -229,6 +265,28 @@ inline std::uint32_t applyComponents(const Text16& text, std::size_t at, Windows
     return kErrorSuccess;
 }
 
+// The components of a path given after \\?\, which Windows passes on as they stand: a backslash between
+// them, none empty (a trailing backslash aside), none "." or "..", no slash and no refused character in any.
+inline std::uint32_t verbatimComponents(const Text16& text, std::size_t at, WindowsPath& result) {
+    if (at < text.size() && text[at] == kBackslash) {
+        ++at;
+    }
+    while (at < text.size()) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != kBackslash) {
+            ++end;
+        }
+        Text16 component = text.substr(at, end - at);
+        const bool dots = component.size() <= 2 && component.find_first_not_of(kDot) == Text16::npos;
+        if (dots || component.find(kSlash) != Text16::npos || holdsRefusedUnit(component)) {
+            return kErrorInvalidName; // an empty component too: it consists of no units but periods
+        }
+        result.components.push_back(std::move(component));
+        at = end + 1;
+    }
+    return kErrorSuccess;
+}
+
 } // namespace paths
 
 /// Resolves `path` (either separator) as Windows does: C:\x absolute, \x on the current directory's drive,
@@ -239,11 +297,33 @@ inline std::uint32_t applyComponents(const Text16& text, std::size_t at, Windows
 /// before a drive path. Errors: kErrorPathNotFound for an empty path or an unusable current directory,
 /// kErrorBadNetPath for a UNC path, kErrorInvalidName for a bad drive letter or a component holding a
 /// character Windows refuses in names (control characters and < > : " | * ?).
+/// After \\?\ the path is verbatim: only a backslash separates, nothing is trimmed, "." and ".." are not
+/// applied, and an empty, "." or ".." component, a slash, a path relative to its drive (\\?\C:x) and a
+/// refused character are kErrorInvalidName; a path longer than kMaxVerbatimPath is kErrorFilenameTooLong.
+/// An ordinary path whose last component is a DOS device name is marked `device`.
 /// This form takes the prefix that parsePathRoot gave as `root`.
 inline std::uint32_t resolveWindowsPath(const Text16& path, const PathRoot& root,
                                         const Text16& currentDirectory, WindowsPath& resolved) {
     if (root.error != kErrorSuccess) {
         return root.error;
+    }
+    if (root.verbatim) {
+        if (path.size() > kMaxVerbatimPath) {
+            return kErrorFilenameTooLong;
+        }
+        if (root.relative) {
+            return kErrorInvalidName; // a verbatim path has no current directory to start from
+        }
+        WindowsPath result;
+        result.drive = root.drive;
+        result.verbatim = true;
+        const std::uint32_t error = paths::verbatimComponents(path, root.start, result);
+        if (error != kErrorSuccess) {
+            return error;
+        }
+        result.trailingSeparator = path.size() > root.start + 1 && path.back() == paths::kBackslash;
+        resolved = std::move(result);
+        return kErrorSuccess;
     }
     WindowsPath result;
     result.drive = root.drive;
@@ -258,6 +338,8 @@ inline std::uint32_t resolveWindowsPath(const Text16& path, const PathRoot& root
         return error;
     }
     result.trailingSeparator = path.size() > root.start && paths::isSeparator(path.back());
+    result.device =
+        !result.trailingSeparator && !result.components.empty() && isDosDeviceName(result.components.back());
     resolved = std::move(result);
     return kErrorSuccess;
 }
@@ -332,9 +414,7 @@ inline std::uint32_t windowsPathForDirectory(const std::string& directory, const
     result.push_back(static_cast<unsigned short>('A' + best));
     result.push_back(':');
     result.push_back(paths::kBackslash);
-    for (unsigned short unit : decodeFileName(rest)) {
-        result.push_back(unit == paths::kSlash ? paths::kBackslash : unit);
-    }
+    result += decodeDiskPath(rest);
     windowsPath = std::move(result);
     return kErrorSuccess;
 }

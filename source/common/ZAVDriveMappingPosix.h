@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -81,36 +82,29 @@ inline std::uint32_t currentDirectoryOn(const DriveMap& map, Text16& directory) 
     return windowsPathForDirectory(cwd.get(), map, directory);
 }
 
-/// Whether two names are equal unit by unit after upcaseUnit.
-inline bool sameIgnoringCase(const Text16& left, const Text16& right) {
-    if (left.size() != right.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (upcaseUnit(left[i]) != upcaseUnit(right[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-/// The bytes of the first entry of `directory` whose name equals `name` case-insensitively.
+/// The bytes of the entry of `directory` whose Windows form (decodeDiskName) equals `name` in any case; of
+/// several, the first in collation order, which is the one whose Windows form comes first in ordinal order.
 inline bool findIgnoringCase(const std::string& directory, const Text16& name, std::string& found) {
     ScopedDir dir(opendir(directory.c_str()));
     if (!dir) {
         return false;
     }
+    bool any = false;
+    Text16 best;
+    Text16 candidate;
     while (const dirent* entry = readdir(dir.get())) {
-        if (sameIgnoringCase(decodeFileName(entry->d_name), name)) {
+        decodeDiskName(entry->d_name, std::strlen(entry->d_name), candidate);
+        if (sameNameInAnyCase(candidate, name) && (!any || candidate < best)) {
+            any = true;
+            best = candidate;
             found = entry->d_name;
-            return true;
         }
     }
-    return false;
+    return any;
 }
 
 /// Windows finds a name in any case. Where a component is not there as spelled, the entry of its directory
-/// that equals it case-insensitively is taken (the first one listed), as far as such entries go; a path
+/// that equals it case-insensitively is taken (findIgnoringCase), as far as such entries go; a path
 /// that exists is kept as it is.
 inline std::string matchCase(const WindowsPath& resolved, const DriveMap& map, const std::string& posix) {
     struct stat status {};

@@ -1,6 +1,7 @@
 // ZAVFileNameCodec: the codec of file names between their bytes on disk and UTF-16, and the case rule of
 // names, for the library, the host and the tool. Well-formed UTF-8 is decoded; a byte that is not carries
-// over as U+DC80..U+DCFF, so every name survives.
+// over as U+DC80..U+DCFF, so every name survives. A name's characters that Windows refuses (and its final
+// period or space) carry over as U+F000 + code.
 #pragma once
 
 #include "ZAVUpcaseTable.h"
@@ -20,16 +21,67 @@ using Text16 = std::basic_string<unsigned short>;
 /// Lone low surrogates U+DC80..U+DCFF carry the bytes that do not decode: U+DC00 + byte.
 inline constexpr unsigned short kEscapeBase = 0xDC00;
 
-/// The UTF-16 form of `size` bytes of a file name at `bytes`, written into `name` (its storage is reused).
-/// Well-formed UTF-8 is decoded; each byte that does not begin a well-formed sequence becomes the lone low
-/// surrogate U+DC00 + byte (U+DC80..U+DCFF), so no name is lost.
-inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
+/// Characters that Windows refuses in a name (\\ : * ? " < > | and 0x01..0x1F), and a name's final period
+/// or space, appear in the Windows form of a name as U+F000 + their code.
+inline constexpr unsigned short kMappedBase = 0xF000;
+
+/// Whether the ASCII unit `unit` is one that Windows refuses anywhere in a name.
+inline constexpr bool isRefusedInName(unsigned short unit) {
+    return (unit >= 0x01 && unit < 0x20) || unit == '\\' || unit == ':' || unit == '*' || unit == '?' ||
+           unit == '"' || unit == '<' || unit == '>' || unit == '|';
+}
+
+/// The byte that the Windows-form unit `unit` stands for on disk when it is one of the mapped units
+/// (U+F000 + a refused character, a period or a space); 0 for any other unit.
+inline constexpr char mappedByteOf(unsigned short unit) {
+    if (unit < kMappedBase || unit >= kMappedBase + 0x80) {
+        return 0;
+    }
+    const auto code = static_cast<unsigned short>(unit - kMappedBase);
+    return isRefusedInName(code) || code == '.' || code == ' ' ? static_cast<char>(code) : 0;
+}
+
+/// Whether two names are the same in any case, as Windows compares names: unit by unit through upcaseUnit.
+inline bool sameNameInAnyCase(const Text16& left, const Text16& right) {
+    if (left.size() != right.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (upcaseUnit(left[i]) != upcaseUnit(right[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace codec {
+
+// The Windows-form unit of each ASCII byte in a name: itself, or U+F000 + the byte for a refused one.
+struct DiskNameUnits {
+    unsigned short units[0x80];
+    constexpr DiskNameUnits() : units() {
+        for (unsigned short byte = 0; byte < 0x80; ++byte) {
+            units[byte] = isRefusedInName(byte) ? static_cast<unsigned short>(kMappedBase + byte) : byte;
+        }
+    }
+};
+inline constexpr DiskNameUnits kDiskNameUnits;
+
+// Decodes `size` bytes into `name`; with `mapped`, as decodeDiskName spells a name.
+template <bool mapped>
+void decodeUnits(const char* bytes, std::size_t size, Text16& name) {
     // No sequence gives more units than it has bytes: the units are written into room for `size` of them
     // (the name's storage reused) and the text cut to what was written.
     name.resize(size);
+    if (size == 0) {
+        return;
+    }
     unsigned short* out = &name[0];
     const unsigned short* const first = out;
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+    const auto widen = [](unsigned char byte) -> unsigned short {
+        return mapped ? kDiskNameUnits.units[byte] : byte;
+    };
     for (std::size_t at = 0; at < size;) {
         // Runs of ASCII, the bulk of most names, are widened without decoding, eight bytes at a time while
         // none of them has its high bit set.
@@ -40,7 +92,7 @@ inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
                 break;
             }
             for (std::size_t i = 0; i < 8; ++i) {
-                out[i] = in[at + i];
+                out[i] = widen(in[at + i]);
             }
             out += 8;
             at += 8;
@@ -49,7 +101,7 @@ inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
             break;
         }
         if (in[at] < 0x80) {
-            *out++ = in[at++];
+            *out++ = widen(in[at++]);
             continue;
         }
         std::uint32_t codePoint = 0;
@@ -59,7 +111,12 @@ inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
             ++at;
             continue;
         }
-        if (codePoint >= 0x10000) {
+        if (mapped && codePoint < 0x10000 && mappedByteOf(static_cast<unsigned short>(codePoint)) != 0) {
+            // A mapped unit spelled on disk would read back as its ASCII character: its bytes are escaped.
+            for (std::size_t i = 0; i < length; ++i) {
+                *out++ = static_cast<unsigned short>(kEscapeBase + in[at + i]);
+            }
+        } else if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
             *out++ = static_cast<unsigned short>(0xD800 + (codePoint >> 10));
             *out++ = static_cast<unsigned short>(0xDC00 + (codePoint & 0x3FF));
@@ -68,10 +125,67 @@ inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
         }
         at += length;
     }
-    name.resize(static_cast<std::size_t>(out - first));
+    const auto units = static_cast<std::size_t>(out - first);
+    if (mapped) {
+        // Windows trims a final period or space from a name it is given: such a name is spelled with the
+        // mapped unit. "." and ".." are the directory entries, not names.
+        const bool dots =
+            (units == 1 && first[0] == '.') || (units == 2 && first[0] == '.' && first[1] == '.');
+        unsigned short& last = name[units - 1];
+        if (!dots && (last == '.' || last == ' ')) {
+            last = static_cast<unsigned short>(kMappedBase + last);
+        }
+    }
+    name.resize(units);
 }
 
-/// The same for the bytes of `bytes`.
+} // namespace codec
+
+/// The UTF-16 form of `size` bytes of a file name at `bytes`, written into `name` (its storage is reused).
+/// Well-formed UTF-8 is decoded; each byte that does not begin a well-formed sequence becomes the lone low
+/// surrogate U+DC00 + byte (U+DC80..U+DCFF), so no name is lost.
+inline void decodeFileName(const char* bytes, std::size_t size, Text16& name) {
+    codec::decodeUnits<false>(bytes, size, name);
+}
+
+/// The Windows form of one entry's name on disk, as a listing gives it: decodeFileName, and then each
+/// character that Windows refuses in a name, and the name's final period or space, as U+F000 + its code
+/// ("a:b." is a U+F03A b U+F02E). "." and ".." stay as they are. A name that holds one of the mapped units
+/// itself (U+F03A spelled in UTF-8) gives that character's bytes as U+DC80..U+DCFF escapes, so that the
+/// name still finds its file. The result never holds a unit that Windows refuses in a name. The same for
+/// `size` bytes at `bytes`, written into `name` (its storage is reused).
+inline void decodeDiskName(const char* bytes, std::size_t size, Text16& name) {
+    codec::decodeUnits<true>(bytes, size, name);
+}
+
+/// decodeDiskName of the bytes of `bytes`.
+inline Text16 decodeDiskName(const std::string& bytes) {
+    Text16 name;
+    decodeDiskName(bytes.data(), bytes.size(), name);
+    return name;
+}
+
+/// The Windows form of a relative POSIX path: each component by decodeDiskName, backslashes between them
+/// for the slashes (a run of slashes gives one).
+inline Text16 decodeDiskPath(const std::string& path) {
+    Text16 result;
+    Text16 name;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t slash = path.find('/', at);
+        const std::size_t end = slash == std::string::npos ? path.size() : slash;
+        if (end > at) {
+            if (!result.empty()) {
+                result.push_back('\\');
+            }
+            decodeDiskName(path.data() + at, end - at, name);
+            result += name;
+        }
+        at = end + 1;
+    }
+    return result;
+}
+
+/// decodeFileName of the bytes of `bytes`.
 inline Text16 decodeFileName(const std::string& bytes) {
     Text16 name;
     decodeFileName(bytes.data(), bytes.size(), name);
@@ -98,6 +212,8 @@ inline bool appendFileNameBytes(const Text16& name, std::string& out) {
             out.push_back(static_cast<char>(unit - kEscapeBase));
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             return false;
+        } else if (const char byte = mappedByteOf(unit)) {
+            out.push_back(byte);
         } else {
             appendUtf8(out, unit);
         }
@@ -105,7 +221,8 @@ inline bool appendFileNameBytes(const Text16& name, std::string& out) {
     return true;
 }
 
-/// The bytes of a UTF-16 file name: the inverse of decodeFileName (U+DC80..U+DCFF give back their byte).
+/// The bytes of a UTF-16 file name: the inverse of decodeFileName and decodeDiskName (U+DC80..U+DCFF give
+/// back their byte; U+F000 + a refused character, a period or a space gives that character).
 /// False, with `bytes` unchanged, for a zero unit or a lone surrogate outside U+DC80..U+DCFF.
 inline bool encodeFileName(const Text16& name, std::string& bytes) {
     std::string out;

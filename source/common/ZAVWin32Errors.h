@@ -18,6 +18,7 @@ inline constexpr std::uint32_t kErrorNoMoreFiles = 18;      ///< ERROR_NO_MORE_F
 inline constexpr std::uint32_t kErrorNotReady = 21;         ///< ERROR_NOT_READY: drive without medium
 inline constexpr std::uint32_t kErrorGenFailure = 31;       ///< ERROR_GEN_FAILURE: any other system failure
 inline constexpr std::uint32_t kErrorBadNetPath = 53;       ///< ERROR_BAD_NETPATH: a UNC path not reached
+inline constexpr std::uint32_t kErrorBadDevType = 66;       ///< ERROR_BAD_DEV_TYPE: a device, not a file
 inline constexpr std::uint32_t kErrorInvalidParameter = 87; ///< ERROR_INVALID_PARAMETER
 inline constexpr std::uint32_t kErrorInvalidName = 123;     ///< ERROR_INVALID_NAME: malformed path
 inline constexpr std::uint32_t kErrorDirNotRoot = 144;      ///< ERROR_DIR_NOT_ROOT

@@ -74,7 +74,7 @@ TEST_F(BadInputInverseTest, UrlsWithIllFormedZeroCutAndHugeText) {
         const std::vector<unsigned short> escaped = unitsOf("%C3%A9");
         hugeURL.insert(hugeURL.end(), escaped.begin(), escaped.end());
     }
-    const std::vector<unsigned short> truncated = unitsOf("%E2%82");
+    const std::vector<unsigned short> truncated = unitsOf("%E2%8"); // an escape without its second digit
     hugeURL.insert(hugeURL.end(), truncated.begin(), truncated.end());
     hugeURL.push_back(0);
     EXPECT_EQ(codeName(UTIL::MakeFilePathFromURLPath(ZAVString(hugeURL.data()).InArg(), path.OutArg())),

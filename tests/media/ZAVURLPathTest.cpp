@@ -1,7 +1,7 @@
 // "file:///" URLs back to paths: escapes and slashes, round trips through the URL, refused URLs, failures.
+#include "FailingAllocator.h"
 #include "HostFixture.h"
 #include "ZAVMedia.h"
-#include "FailingAllocator.h"
 #include "ZAVMediaTestText.h"
 #include "ZAVTestSupport.h"
 
@@ -84,6 +84,31 @@ TEST_F(ZAVURLPathStartedTest, DecodesEscapesAndMakesSlashesBackslashes) {
         {u"file:///clip%F0%9F%8E%AC%201", u"clip\U0001F3AC 1"},
         {u"file:///%F4%8F%BF%BF%EF%BF%BD", u"\U0010FFFF\uFFFD"},
         {u"file:///\U0001F3AC\\", u"\U0001F3AC\\"},
+        // Escaped bytes that are not well-formed UTF-8 (stray, truncated, overlong, surrogate, too large; an
+        // escape followed by a raw character): each byte that begins no sequence is U+DC00 + byte, as a
+        // name's byte that is not UTF-8 travels, and the bytes after it are read anew.
+        {u"file:///%80", std::u16string{char16_t(0xDC80)}},
+        {u"file:///%BF", std::u16string{char16_t(0xDCBF)}},
+        {u"file:///%FF", std::u16string{char16_t(0xDCFF)}},
+        {u"file:///%C3", std::u16string{char16_t(0xDCC3)}},
+        {u"file:///%C3x", std::u16string{char16_t(0xDCC3), u'x'}},
+        {u"file:///%C3%28", std::u16string{char16_t(0xDCC3), u'('}},
+        {u"file:///%C3%C3%A9", std::u16string{char16_t(0xDCC3), char16_t(0xE9)}},
+        {u"file:///%E2%82", std::u16string{char16_t(0xDCE2), char16_t(0xDC82)}},
+        {u"file:///%E2%82x", std::u16string{char16_t(0xDCE2), char16_t(0xDC82), u'x'}},
+        {u"file:///%C0%80", std::u16string{char16_t(0xDCC0), char16_t(0xDC80)}},
+        {u"file:///%C1%BF", std::u16string{char16_t(0xDCC1), char16_t(0xDCBF)}},
+        {u"file:///%E0%9F%BF", std::u16string{char16_t(0xDCE0), char16_t(0xDC9F), char16_t(0xDCBF)}},
+        {u"file:///%F0%8F%BF%BF",
+         std::u16string{char16_t(0xDCF0), char16_t(0xDC8F), char16_t(0xDCBF), char16_t(0xDCBF)}},
+        {u"file:///%ED%A0%80", std::u16string{char16_t(0xDCED), char16_t(0xDCA0), char16_t(0xDC80)}},
+        {u"file:///%ED%BF%BF", std::u16string{char16_t(0xDCED), char16_t(0xDCBF), char16_t(0xDCBF)}},
+        {u"file:///%F4%90%80%80",
+         std::u16string{char16_t(0xDCF4), char16_t(0xDC90), char16_t(0xDC80), char16_t(0xDC80)}},
+        {u"file:///%F5%80%80%80",
+         std::u16string{char16_t(0xDCF5), char16_t(0xDC80), char16_t(0xDC80), char16_t(0xDC80)}},
+        {u"file:///%F0%9F%8E", std::u16string{char16_t(0xDCF0), char16_t(0xDC9F), char16_t(0xDC8E)}},
+        {u"file:///%C3\u00A9", std::u16string{char16_t(0xDCC3), char16_t(0xA9)}},
     };
     HostText host;
     for (const auto& c : cases) {
@@ -121,27 +146,6 @@ TEST_F(ZAVURLPathStartedTest, RefusesTextThatIsNoFileUrlOrHasMalformedEscapes) {
         // An escaped zero.
         u"file:///%00",
         u"file:///a%00b",
-        // Escaped bytes that are not well-formed UTF-8: stray, truncated, overlong, surrogate, too large.
-        u"file:///%80",
-        u"file:///%BF",
-        u"file:///%FF",
-        u"file:///%C3",
-        u"file:///%C3x",
-        u"file:///%C3%28",
-        u"file:///%C3%C3%A9",
-        u"file:///%E2%82",
-        u"file:///%E2%82x",
-        u"file:///%C0%80",
-        u"file:///%C1%BF",
-        u"file:///%E0%9F%BF",
-        u"file:///%F0%8F%BF%BF",
-        u"file:///%ED%A0%80",
-        u"file:///%ED%BF%BF",
-        u"file:///%F4%90%80%80",
-        u"file:///%F5%80%80%80",
-        u"file:///%F0%9F%8E",
-        // An escape read raw: a multi-byte sequence needs every byte escaped.
-        u"file:///%C3\u00A9",
     };
     HostText host;
     for (const std::u16string& url : urls) {

@@ -1,4 +1,5 @@
-// FileNamesTest: the file-name codec (UTF-8, U+DC80..U+DCFF escapes) and the case rule of names.
+// FileNamesTest: the file-name codec (UTF-8, U+DC80..U+DCFF escapes, U+F000 + code for what Windows refuses)
+// and the case rule of names.
 #include "TempTree.h"
 
 #include "platform/ZAVFileNames.h"
@@ -68,6 +69,68 @@ TEST(FileNamesTest, UnitsWithoutAByteFormAreRefused) {
         EXPECT_FALSE(fs::encodeFileName(units, bytes));
         EXPECT_EQ(bytes, "unchanged");
     }
+}
+
+TEST(FileNamesTest, NamesWindowsCannotHoldAreMappedBothWays) {
+    const struct {
+        std::string bytes;
+        fs::Text16 units;
+    } cases[] = {
+        {"take 00001: intro.wav", utf16("take 00001\xEF\x80\xBA intro.wav")}, // U+F03A
+        {"a.", {'a', 0xF02E}},                                              // a final period
+        {"b ", {'b', 0xF020}},                                              // a final space
+        {"a. .", {'a', '.', ' ', 0xF02E}},                                  // only the final one
+        {" ", {0xF020}},
+        {"...", {'.', '.', 0xF02E}},
+        {".", {'.'}},                                                       // the directory entries stay
+        {"..", {'.', '.'}},
+        {".hidden", utf16(".hidden")},
+        {"tab\there", {'t', 'a', 'b', 0xF009, 'h', 'e', 'r', 'e'}},
+        {"\x01\x1F", {0xF001, 0xF01F}},
+        {"\\:*?\"<>|", {0xF05C, 0xF03A, 0xF02A, 0xF03F, 0xF022, 0xF03C, 0xF03E, 0xF07C}},
+        {"long name with a colon: past eight bytes", utf16("long name with a colon\xEF\x80\xBA past eight bytes")},
+        {"caf\xE9.", {'c', 'a', 'f', 0xDCE9, 0xF02E}},                      // both kinds in one name
+        {"\xEF\x80\xBA", {0xDCEF, 0xDC80, 0xDCBA}},   // U+F03A spelled on disk: its bytes, escaped
+        {"\xEF\x80\xAE", {0xDCEF, 0xDC80, 0xDCAE}},   // U+F02E too
+        {"\xEF\x80\xA1", {0xF021}},                   // U+F021 maps nothing ('!' is allowed): as it is
+        {"\xEF\x80\xAF", {0xF02F}},                   // nor U+F02F: no name holds a slash
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.bytes);
+        const fs::Text16 decoded = fs::decodeDiskName(row.bytes);
+        EXPECT_EQ(decoded, row.units);
+        for (const unsigned short unit : decoded) {
+            EXPECT_FALSE(unit < 0x80 && fs::isRefusedInName(unit)) << unit;
+        }
+        std::string encoded;
+        ASSERT_TRUE(fs::encodeFileName(decoded, encoded));
+        EXPECT_EQ(encoded, row.bytes);
+    }
+}
+
+TEST(FileNamesTest, MappedCharactersWrittenOnTheWindowsSideLandAsTheirAsciiOnes) {
+    const struct {
+        fs::Text16 units;
+        std::string bytes;
+    } cases[] = {
+        {{'a', 0xF03A, 'b'}, "a:b"},
+        {{'a', 0xF02E, 'b', 0xF020}, "a.b "}, // a mapped period or space anywhere in the name
+        {{0xF05C}, "\\"},
+        {{0xF001}, "\x01"},
+        {{0xF000}, "\xEF\x80\x80"},           // U+F000 + 0 stands for no character
+        {{0xF041}, "\xEF\x81\x81"},           // nor U+F000 + 'A'
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(utf8(row.units));
+        std::string bytes;
+        ASSERT_TRUE(fs::encodeFileName(row.units, bytes));
+        EXPECT_EQ(bytes, row.bytes);
+    }
+}
+
+TEST(FileNamesTest, DiskPathsMapEachComponent) {
+    EXPECT_EQ(fs::decodeDiskPath("clips/a./b:c//d "), utf16("clips\\a\xEF\x80\xAE\\b\xEF\x80\xBA" "c\\d\xEF\x80\xA0"));
+    EXPECT_EQ(fs::decodeDiskPath(""), fs::Text16());
 }
 
 } // namespace

@@ -451,8 +451,17 @@ TEST_F(ZavutilCliTest, JsonIsValidUtf8WhateverTheNames) {
     const bool made = TempTree::makeFileAt(odd, "x");
     const ToolRun ls = zavutil({"ls", media, "clips/reel1", "--json"});
     ASSERT_EQ(ls.status, 0) << ls.err;
-    const nlohmann::json json = parseJson(ls.out); // the parser refuses text that is not UTF-8
+    // A byte that is not UTF-8 is written as \udcXX, which Python's surrogateescape reads back as the byte
+    // and a strict parser refuses as a lone surrogate: read as \u00XX here, the whole must parse.
+    std::string strict = ls.out;
+    for (std::size_t at = strict.find("\\udc"); at != std::string::npos; at = strict.find("\\udc", at)) {
+        strict.replace(at, 4, "\\u00");
+    }
+    const nlohmann::json json = parseJson(strict); // the parser refuses text that is not UTF-8
     ASSERT_TRUE(json["entries"].is_array());
+    if (made && !kWindowsBuild) {
+        EXPECT_NE(ls.out.find("bad\\udcff.wav"), std::string::npos) << ls.out;
+    }
     EXPECT_EQ(json["entries"].size(), made ? 2u : 1u) << ls.out;
     // Names that JSON escapes come back exact (Windows refuses quotes, backslashes and control characters).
     std::vector<std::string> names = {u8"it's \u00FC \U0001F3AC.wav", "plain.wav"};

@@ -1,4 +1,4 @@
-// zavutil's start-up of the library on the reference host, and host strings to and from UTF-8.
+// zavutil's start-up of the library on the reference host, and host strings to and from the bytes of names.
 #include "Library.h"
 
 #include "Output.h"
@@ -69,8 +69,140 @@ LibrarySession::~LibrarySession() {
     ZAVTerminate();
 }
 
+namespace {
+
+// Names on disk are bytes: on the native build a byte that is not UTF-8 travels as U+DC80..U+DCFF, and the
+// characters that Windows refuses in a name as U+F000 + their code, so the tool gives and takes every name
+// whole. On Windows these units are characters of their own.
+#if defined(_WIN32)
+constexpr bool kMappedNames = false;
+#else
+constexpr bool kMappedNames = true;
+#endif
+
+bool continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence at `text[at]` and its code point; 0 when none starts there.
+std::size_t sequenceAt(const std::string& text, std::size_t at, std::uint32_t& codePoint) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    std::uint32_t value = lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!continuation(byte(i))) {
+            return 0;
+        }
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    codePoint = value;
+    return length;
+}
+
+void appendUtf8(std::string& out, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// The byte that a unit U+F000 + code stands for: a character that Windows refuses in a name, or a period or
+// space that ends one; 0 for any other unit.
+char mappedByte(std::uint32_t unit) {
+    if (unit < 0xF001 || unit > 0xF07F) {
+        return 0;
+    }
+    const auto code = static_cast<char>(unit - 0xF000);
+    const bool refused = (code > 0 && code < 0x20) || std::string("\\:*?\"<>|. ").find(code) != std::string::npos;
+    return refused ? code : 0;
+}
+
+} // namespace
+
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+    std::uint32_t unused = 0;
+    return sequenceAt(std::string(text.substr(at, 4)), 0, unused);
+}
+
+std::vector<unsigned short> textUnits(const std::string& text) {
+    std::vector<unsigned short> units;
+    units.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t codePoint = 0;
+        const std::size_t length = sequenceAt(text, at, codePoint);
+        if (length == 0) {
+            units.push_back(static_cast<unsigned short>(0xDC00 + static_cast<unsigned char>(text[at])));
+            ++at;
+            continue;
+        }
+        if (codePoint >= 0x10000) {
+            units.push_back(static_cast<unsigned short>(0xD800 + ((codePoint - 0x10000) >> 10)));
+            units.push_back(static_cast<unsigned short>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<unsigned short>(codePoint));
+        }
+        at += length;
+    }
+    return units;
+}
+
+std::string unitsText(const unsigned short* units) {
+    std::string out;
+    for (std::size_t i = 0; units != nullptr && units[i] != 0; ++i) {
+        std::uint32_t unit = units[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+            ++i;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            out += static_cast<char>(unit - 0xDC00); // a byte of a name that is not UTF-8
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            appendUtf8(out, 0xFFFD); // no byte stands for it
+        } else if (const char byte = kMappedNames ? mappedByte(unit) : 0) {
+            out += byte;
+        } else {
+            appendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
 UTIL::ZAVString hostString(const std::string& text) {
-    return UTIL::ZAVString(reinterpret_cast<const unsigned char*>(text.c_str()));
+    std::vector<unsigned short> units = textUnits(text);
+    units.push_back(0);
+    return UTIL::ZAVString(static_cast<const unsigned short*>(units.data()));
 }
 
 std::string takeText(IQRXString* object) {
@@ -78,9 +210,12 @@ std::string takeText(IQRXString* object) {
         return {};
     }
     UTIL::ZAVString text(object, 1);
-    text.ConvertTo(kUnicodeTypeUTF8);
-    const unsigned char* bytes = text.GetUTF8String();
-    return bytes != nullptr ? reinterpret_cast<const char*>(bytes) : "";
+    return textOf(text);
+}
+
+std::string textOf(UTIL::ZAVString& text) {
+    text.ConvertTo(kUnicodeTypeUTF16);
+    return unitsText(text.GetUTF16String());
 }
 
 } // namespace zavutil

@@ -3,7 +3,10 @@
 
 #include "ZAVUtilLib.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zavutil {
 
@@ -29,10 +32,26 @@ private:
     std::string _logFile;
 };
 
-/// A new host string object holding `text` (UTF-8), owned by the wrapper.
+/// The length of the well-formed UTF-8 sequence at `text[at]`; 0 when none starts there.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
+
+/// The UTF-16 units of the tool's text `text` (UTF-8): a byte that is not part of UTF-8 becomes
+/// U+DC80..U+DCFF, so that a name with such bytes reaches the same file.
+std::vector<unsigned short> textUnits(const std::string& text);
+
+/// The tool's text of zero-terminated UTF-16 `units`, the inverse of textUnits: U+DC80..U+DCFF give back
+/// their byte and, on the native build, U+F000 + a character that Windows refuses in a name gives that
+/// character, so that each name is written as its own bytes. Null gives "".
+std::string unitsText(const unsigned short* units);
+
+/// A new host string object holding `text` (as textUnits reads it), owned by the wrapper.
 UTIL::ZAVString hostString(const std::string& text);
 
-/// The UTF-8 text of `object`; takes over the caller's reference and releases it. Null gives "".
+/// The text of `object` (as unitsText writes it); takes over the caller's reference and releases it.
+/// Null gives "".
 std::string takeText(IQRXString* object);
+
+/// The text of `text` as unitsText writes it.
+std::string textOf(UTIL::ZAVString& text);
 
 } // namespace zavutil

@@ -110,8 +110,8 @@ std::string jsonText(const Json& value) {
 }
 
 std::string jsonString(std::string_view text) {
-    // Hand-written for the listing's sake: measured faster than a nlohmann value per entry. Escapes and the
-    // U+FFFD replacement are those of jsonText.
+    // Hand-written for the listing's sake: measured faster than a nlohmann value per entry. Escapes are
+    // those of jsonText; a byte that is not UTF-8 is written as the lone surrogate that stands for it.
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
@@ -164,7 +164,8 @@ std::string jsonString(std::string_view text) {
             continue;
         }
         // A UTF-8 sequence passes whole when it is well-formed (no overlong form, no surrogate, nothing past
-        // U+10FFFF); otherwise its first byte becomes U+FFFD and the scan goes on after it.
+        // U+10FFFF); otherwise its first byte is written as \udcXX (a name's byte that is not UTF-8, which a
+        // reader decoding with surrogateescape turns back into the byte) and the scan goes on after it.
         const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
                                    : byte >= 0xE0 && byte <= 0xEF ? 3
                                    : byte >= 0xF0 && byte <= 0xF4 ? 4
@@ -182,7 +183,9 @@ std::string jsonString(std::string_view text) {
             out.append(text, i, length);
             i += length;
         } else {
-            out += "\xEF\xBF\xBD";
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", 0xDC00u + byte);
+            out += escaped;
             ++i;
         }
     }

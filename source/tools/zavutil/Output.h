@@ -17,8 +17,9 @@ using Json = nlohmann::ordered_json;
 /// the system gives in another encoding) becomes U+FFFD.
 std::string jsonText(const Json& value);
 
-/// `text` as a JSON string literal, quotes included, valid UTF-8 as jsonText makes it (a byte that is not
-/// part of well-formed UTF-8 becomes U+FFFD). For the entries of a listing, written one by one.
+/// `text` as a JSON string literal, quotes included, in ASCII and UTF-8 as jsonText makes it; a byte that is
+/// not part of well-formed UTF-8 (a name's byte on disk) is written as the lone surrogate \udcXX, which
+/// Python's surrogateescape reads back as the byte. For the entries of a listing, written one by one.
 std::string jsonString(std::string_view text);
 
 /// Writes `text` to standard output. Throws WriteError when the system refuses the write.

@@ -128,8 +128,7 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
             if (withDates) {
                 entry.modified = dateText(volume.GetModificationDate(name.InArg()));
             }
-            name.ConvertTo(kUnicodeTypeUTF8);
-            entry.name = reinterpret_cast<const char*>(name.GetUTF8String());
+            entry.name = textOf(name);
             visit(entry);
         }
         next = volume.GetNextFile(cookie);

@@ -1,6 +1,7 @@
 // File paths made into percent-encoded "file:///" URLs, and the bare file name of a path.
 #include "core/ZAVHostRef.h"
 #include "ZAVHex.h"
+#include "platform/ZAVFileNames.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
@@ -117,7 +118,14 @@ std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
     url.assign(std::begin(kURLPrefix), std::end(kURLPrefix));
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned short unit = text[i];
-        if (!isSpecial(unit)) {
+        // A name's byte that is not UTF-8 (U+DC80..U+DCFF) stands for that byte on disk: the URL carries the
+        // byte's escape, which the way back reads as the same unit.
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            const auto value = static_cast<unsigned>(unit - fs::kEscapeBase);
+            url.push_back(kPercent);
+            url.push_back(upperHexDigit(value >> 4));
+            url.push_back(upperHexDigit(value & 0xFu));
+        } else if (!isSpecial(unit)) {
             url.push_back(unit); // copied as a 16-bit unit: no UTF-8 bytes for characters above 0x7F
         } else if (unit == kBackslash) {
             url.push_back(kSlash);

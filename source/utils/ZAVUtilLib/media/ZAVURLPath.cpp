@@ -66,7 +66,10 @@ bool readEscape(const unsigned short* text, std::size_t length, std::size_t* pAt
 }
 
 /// Decodes the escapes starting at `text[*pAt]` that make one character (one byte, or a well-formed UTF-8
-/// sequence of escaped bytes) and appends its UTF-16 units; false for malformed or escaped zero.
+/// sequence of escaped bytes) and appends its UTF-16 units; false for a malformed escape or an escaped zero.
+/// An escaped byte that does not begin a well-formed sequence is a name's byte that is not UTF-8: it gives
+/// U+DC00 + byte (U+DC80..U+DCFF), as the file-name codec carries such a byte, and the bytes after it are
+/// read anew.
 bool decodeEscapedCharacter(const unsigned short* text, std::size_t length, std::size_t* pAt, Units* pOut) {
     unsigned lead = 0;
     if (!readEscape(text, length, pAt, &lead) || lead == 0) {
@@ -76,6 +79,12 @@ bool decodeEscapedCharacter(const unsigned short* text, std::size_t length, std:
         pOut->push_back(static_cast<unsigned short>(lead));
         return true;
     }
+    const std::size_t afterLead = *pAt;
+    const auto strayByte = [&]() {
+        *pAt = afterLead;
+        pOut->push_back(static_cast<unsigned short>(0xDC00 + lead));
+        return true;
+    };
     // The ranges of the first continuation byte that keep a sequence shortest and outside the surrogates.
     unsigned need = 0;
     unsigned low = 0x80;
@@ -95,12 +104,12 @@ bool decodeEscapedCharacter(const unsigned short* text, std::size_t length, std:
         low = lead == 0xF0 ? 0x90 : 0x80;
         high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
-        return false;
+        return strayByte();
     }
     for (unsigned i = 0; i < need; ++i) {
         unsigned next = 0;
         if (!readEscape(text, length, pAt, &next) || next < low || next > high) {
-            return false;
+            return strayByte();
         }
         codePoint = (codePoint << 6) | (next & 0x3Fu);
         low = 0x80;

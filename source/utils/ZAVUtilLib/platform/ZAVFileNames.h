@@ -9,9 +9,15 @@
 namespace UTIL::fs {
 
 using zav::appendFileNameBytes;
+using zav::decodeDiskName;
+using zav::decodeDiskPath;
 using zav::decodeFileName;
 using zav::encodeFileName;
+using zav::isRefusedInName;
 using zav::kEscapeBase;
+using zav::kMappedBase;
+using zav::mappedByteOf;
+using zav::sameNameInAnyCase;
 using zav::upcaseUnit;
 using zav::writeUtf8;
 

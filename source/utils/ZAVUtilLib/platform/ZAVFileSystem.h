@@ -36,6 +36,7 @@ using zav::kErrorNoMoreFiles;
 using zav::kErrorNotReady;
 using zav::kErrorGenFailure;
 using zav::kErrorBadNetPath;
+using zav::kErrorBadDevType;
 using zav::kErrorInvalidParameter;
 using zav::kErrorInvalidName;
 using zav::kErrorDirNotRoot;

@@ -129,6 +129,9 @@ bool writeComponent(const unsigned short*& at, char*& out) {
             } else {
                 return false;
             }
+        } else if (const char byte = mappedByteOf(static_cast<unsigned short>(unit))) {
+            *out++ = byte; // a character that Windows refuses, spelled in its mapped form
+            continue;
         }
         out = writeUtf8(out, unit);
     }

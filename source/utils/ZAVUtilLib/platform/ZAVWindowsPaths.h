@@ -15,6 +15,8 @@ namespace UTIL::fs {
 using zav::DriveMap;
 using zav::driveMapFrom;
 using zav::holdsPath;
+using zav::isDosDeviceName;
+using zav::kMaxVerbatimPath;
 using zav::parsePathRoot;
 using zav::PathRoot;
 using zav::posixPathFor;

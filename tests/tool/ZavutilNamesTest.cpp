@@ -1,0 +1,257 @@
+// Tests of zavutil with every kind of name: arguments and output carry each name whole, whatever its bytes.
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The builds differ here only: the Windows build's tool runs through cmd.exe with a wide command line and
+// its tree holds only names Windows can have; the native tree holds names of any bytes.
+const bool kWindowsBuild = UTIL::fs::currentSystem() != UTIL::fs::System::Posix;
+
+struct ToolName {
+    std::string bytes;   ///< on disk (UTF-8 in the Windows build)
+    std::string urlTail; ///< the name in the URL that `zavutil url` makes
+    bool windowsCanHoldIt;
+    /// Whether the name given on the command line names the file: not for a name with a character that
+    /// Windows refuses (a pattern or path holds those characters as what they are on Windows); a listing
+    /// still gives such a name whole.
+    bool asArgument = true;
+};
+
+const std::vector<ToolName>& toolNames() {
+    static const std::vector<ToolName> names = {
+        {"plain.wav", "plain.wav", true},
+        {"caf\xC3\xA9.wav", "caf\xC3\xA9.wav", true},
+        {"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAC.wav", "\xE6\x97\xA5\xE6\x9C\xAC%20\xF0\x9F\x8E\xAC.wav", true},
+        {"caf\xE9.wav", "caf%E9.wav", false},
+        {"take 1: intro.wav", "", false, false},
+        {"end.", "", false, false},
+        {"q?", "", false, false},
+    };
+    return names;
+}
+
+std::string toolPath() {
+    std::string path = ZAVUTIL_PATH;
+    if (kWindowsBuild && path.front() == '/') {
+        for (char& c : path) {
+            c = c == '/' ? '\\' : c;
+        }
+        path = "Z:" + path;
+    }
+    return path;
+}
+
+std::string quoted(const std::string& argument) {
+    if (kWindowsBuild) {
+        std::string out = "\"" + argument;
+        for (std::size_t i = argument.size(); i > 0 && argument[i - 1] == '\\'; --i) {
+            out += '\\';
+        }
+        return out + "\"";
+    }
+    std::string out = "'";
+    for (const char c : argument) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A path or name of the tree in the form the tool reads: the native bytes, or UTF-8 in the Windows build.
+std::string argumentOf(const fs::path& path) {
+    return kWindowsBuild ? fs::path(path).make_preferred().u8string() : path.string();
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class ZavutilNamesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        _tree.makeDirectory("media/sub");
+        for (const ToolName& name : toolNames()) {
+            if (kWindowsBuild && !name.windowsCanHoldIt) {
+                continue;
+            }
+            ASSERT_TRUE(zavtest::TempTree::makeFileAt(nativePath("media/" + name.bytes), "x"));
+            ASSERT_TRUE(zavtest::TempTree::makeFileAt(nativePath("media/sub/" + name.bytes), "x"));
+            names.push_back(&name);
+        }
+        media = argumentOf(_tree.path("media"));
+    }
+
+    fs::path nativePath(const std::string& relative) const {
+        return kWindowsBuild ? _tree.path(relative) : _tree.root() / fs::path(relative);
+    }
+
+    ToolRun zavutil(const std::vector<std::string>& arguments) {
+        const fs::path out = _tree.path("stdout.txt");
+        const fs::path err = _tree.path("stderr.txt");
+        std::string command = quoted(toolPath());
+        for (const std::string& argument : arguments) {
+            command += " " + quoted(argument);
+        }
+        command += " >" + quoted(argumentOf(out)) + " 2>" + quoted(argumentOf(err));
+        ToolRun run;
+#if defined(_WIN32)
+        // The wide command line carries every character; cmd /c takes off the outer quotes.
+        run.status = _wsystem(fs::u8path("\"" + command + "\"").wstring().c_str());
+#else
+        run.status = (std::system(command.c_str()) >> 8) & 0xFF;
+#endif
+        run.out = readFile(out);
+        run.err = readFile(err);
+        return run;
+    }
+
+    std::vector<std::string> expectedNames() const {
+        std::vector<std::string> result;
+        for (const ToolName* name : names) {
+            result.push_back(name->bytes);
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    zavtest::TempTree _tree;
+    zavtest::ScopedEnvironment _temp{"TEMP", _tree.root().u8string().c_str()};
+    std::vector<const ToolName*> names;
+    std::string media;
+};
+
+TEST_F(ZavutilNamesTest, PlainOutputWritesEachNamesOwnBytes) {
+    const ToolRun run = zavutil({"ls", media});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = linesOf(run.out);
+    lines.erase(std::remove(lines.begin(), lines.end(), "sub"), lines.end());
+    std::sort(lines.begin(), lines.end()); // which names, not their order
+    EXPECT_EQ(lines, expectedNames());
+}
+
+TEST_F(ZavutilNamesTest, ArgumentsReachTheSameFiles) {
+    for (const ToolName* name : names) {
+        if (!name->asArgument) {
+            continue;
+        }
+        SCOPED_TRACE(name->urlTail);
+        // The name as a pattern, and the directory of the same name below another one.
+        ToolRun run = zavutil({"ls", media, "--pattern", name->bytes});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(linesOf(run.out), std::vector<std::string>{name->bytes});
+        run = zavutil({"ls", media, "sub", "--pattern", name->bytes, "--count"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(linesOf(run.out), std::vector<std::string>{"1"});
+    }
+    if (!kWindowsBuild) {
+        _tree.makeDirectory("media/dir\xFF");
+        zavtest::TempTree::makeFileAt(_tree.root() / fs::path("media/dir\xFF/inner"), "x");
+        const ToolRun run = zavutil({"ls", media, "dir\xFF"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(linesOf(run.out), std::vector<std::string>{"inner"});
+    }
+}
+
+// A JSON string decoded as Python's surrogateescape reads it: \udcXX is the byte XX, any other escape its
+// character in UTF-8.
+std::string surrogateEscapeDecode(const std::string& json) {
+    std::string out;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        if (json[i] != '\\') {
+            out += json[i];
+            continue;
+        }
+        const char kind = json[++i];
+        if (kind != 'u') {
+            out += kind == 't' ? '\t' : kind == 'n' ? '\n' : kind;
+            continue;
+        }
+        const unsigned unit = static_cast<unsigned>(std::stoul(json.substr(i + 1, 4), nullptr, 16));
+        i += 4;
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            out += static_cast<char>(unit - 0xDC00);
+        } else if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else {
+            ADD_FAILURE() << "an escape the tool does not write: " << unit;
+        }
+    }
+    return out;
+}
+
+TEST_F(ZavutilNamesTest, JsonEscapesDecodeBackToTheBytes) {
+    const ToolRun run = zavutil({"ls", media, "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> listed;
+    const std::string key = "{\"name\":\"";
+    for (std::size_t at = run.out.find(key); at != std::string::npos; at = run.out.find(key, at)) {
+        at += key.size();
+        std::size_t end = at;
+        while (run.out[end] != '"') {
+            end += run.out[end] == '\\' ? 2 : 1;
+        }
+        const std::string literal = run.out.substr(at, end - at);
+        for (const char c : literal) {
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20) << "raw control character in " << literal;
+        }
+        listed.push_back(surrogateEscapeDecode(literal));
+    }
+    listed.erase(std::remove(listed.begin(), listed.end(), "sub"), listed.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expectedNames());
+    if (!kWindowsBuild) {
+        EXPECT_NE(run.out.find("caf\\udce9.wav"), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(ZavutilNamesTest, UrlsCarryEachBytesOwnEscape) {
+    for (const ToolName* name : names) {
+        if (!name->asArgument) {
+            continue;
+        }
+        SCOPED_TRACE(name->urlTail);
+        const ToolRun run = zavutil({"url", argumentOf(nativePath("media/" + name->bytes))});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string tail = "/media/" + name->urlTail;
+        ASSERT_GE(lines[0].size(), tail.size());
+        EXPECT_EQ(lines[0].substr(lines[0].size() - tail.size()), tail);
+        EXPECT_EQ(lines[0].find("\xEF\xBF\xBD"), std::string::npos); // no U+FFFD
+    }
+}
+
+} // namespace
