@@ -254,6 +254,12 @@ TEST_F(ZavutilInverseTest, PathDecodesEscapesOfEitherCase) {
     }
 }
 
+TEST_F(ZavutilInverseTest, EscapedBytesThatAreNoUtf8AreTheNamesOwnBytes) {
+    // A name on disk may hold any byte; its URL escapes it, and the path gives the byte back.
+    expectLines(zavutil({"path", "file:///caf%E9.wav"}), {"caf\xE9.wav"});
+    expectLines(zavutil({"path", "file:///a%C3%28"}), {"a\xC3("});
+}
+
 TEST_F(ZavutilInverseTest, UrlsThatAreNoFileUrlsAreAWrongCommandLine) {
     const struct {
         const char* url;
@@ -268,9 +274,6 @@ TEST_F(ZavutilInverseTest, UrlsThatAreNoFileUrlsAreAWrongCommandLine) {
         {"file:///a%G0", "malformed escape"},
         {"file:///a%", "malformed escape"},
         {"file:///a%00b", "malformed escape"},
-        {"file:///a%FF", "malformed escape"},
-        {"file:///a%C3", "malformed escape"},
-        {"file:///a%C3%28", "malformed escape"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
