@@ -65,6 +65,9 @@ TEST(ZAVVolumePathsTest, ResolvesMarkersLexicallyAgainstTheCurrentDirectory) {
         {u"C:\\work\\app", u"media\\..\\clips", u"C:\\work\\app\\clips"},
         {u"C:\\work\\app", u"a\\.\\b", u"C:\\work\\app\\a\\b"},
         {u"C:\\work\\app", u"\\media\\.\\x", u"\\media\\x"},
+        // Under the top of the drive a first name may begin with a colon: the result reads as that again.
+        {u"C:\\work\\app", u"\\.\\:.\\", u"\\:.\\"},
+        {u"C:\\work\\app", u"\\:.\\", u"\\:.\\"},
         {u"C:\\work\\app", u"\\\\server\\share\\clips\\..\\x", u"\\\\server\\share\\x"},
         {u"C:\\work\\app", u"\\\\server\\share\\.\\", u"\\\\server\\share\\"},
         {u"\\\\server\\share\\dir", u"..\\x", u"\\\\server\\share\\x"},

@@ -147,6 +147,14 @@ TEST_F(ZAVVolumeTest, RelativeRootsResolveAgainstTheCurrentDirectory) {
     expectNoMessage();
 }
 
+TEST_F(ZAVVolumeTest, AResolvedRootIsAcceptedAgainAndStaysPut) {
+    // Under the top of the drive a name that begins with a colon is a name, not a drive letter.
+    const std::string root = take(volumeOn("\\.\\:.\\")->GetRoot());
+    EXPECT_EQ(root, "\\:.\\");
+    EXPECT_EQ(take(volumeOn(root)->GetRoot()), root);
+    takeLog(); // what the system says of that drive is its own affair
+}
+
 TEST_F(ZAVVolumeTest, ParentMarkersBeyondTheTopAreRejected) {
     makeDir("work/app");
     stdfs::current_path(tree / "work" / "app");

@@ -55,11 +55,12 @@ struct SplitPath {
 enum class Form { relative, drive, driveRelative, unc, driveTop };
 
 Form formOf(const Text16& text) {
-    if (text.size() >= 2 && text[1] == kColon) {
-        return (text.size() == 2 || text[2] != kSeparator) ? Form::driveRelative : Form::drive;
-    }
+    // A leading separator first: \:x is a name under the top of the drive, not a drive letter and a colon.
     if (!text.empty() && text[0] == kSeparator) {
         return (text.size() >= 2 && text[1] == kSeparator) ? Form::unc : Form::driveTop;
+    }
+    if (text.size() >= 2 && text[1] == kColon) {
+        return (text.size() == 2 || text[2] != kSeparator) ? Form::driveRelative : Form::drive;
     }
     return Form::relative;
 }
