@@ -6,7 +6,9 @@
 #   FUZZ_PARALLEL  targets run at once (default: the cores divided by FUZZ_WORKERS)
 #   FUZZ_TARGETS   the targets to run (default: every one built)
 #   FUZZ_JOBS      build jobs (default 2)
-# A target's log, work corpus and findings stay under build/fuzz/work/<target>/.
+#   FUZZ_BUILD     the build directory (default build/fuzz; another one lets a long run go on while the tree
+#                  is rebuilt, since fork mode starts the target's executable anew for each job)
+# A target's log, work corpus and findings stay under <build directory>/work/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,11 +18,12 @@ parallel="${FUZZ_PARALLEL:-$(( $(nproc) / workers ))}"
 if [ "$parallel" -lt 1 ]; then
     parallel=1
 fi
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
+build="${FUZZ_BUILD:-build/fuzz}"
+cmake --preset fuzz -B "$build" >/dev/null
+cmake --build "$build" -j "${FUZZ_JOBS:-2}"
 
-bin=build/fuzz/bin
-work=build/fuzz/work
+bin="$build/bin"
+work="$build/work"
 mkdir -p "$work"
 targets="${FUZZ_TARGETS:-$(cd "$bin" && ls fuzz_* 2>/dev/null | tr '\n' ' ')}"
 if [ -z "$targets" ]; then
