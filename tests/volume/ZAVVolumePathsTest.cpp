@@ -65,6 +65,9 @@ TEST(ZAVVolumePathsTest, ResolvesMarkersLexicallyAgainstTheCurrentDirectory) {
         {u"C:\\work\\app", u"media\\..\\clips", u"C:\\work\\app\\clips"},
         {u"C:\\work\\app", u"a\\.\\b", u"C:\\work\\app\\a\\b"},
         {u"C:\\work\\app", u"\\media\\.\\x", u"\\media\\x"},
+        // Under the top of the drive a first name may begin with a colon: the result reads as that again.
+        {u"C:\\work\\app", u"\\.\\:.\\", u"\\:.\\"},
+        {u"C:\\work\\app", u"\\:.\\", u"\\:.\\"},
         {u"C:\\work\\app", u"\\\\server\\share\\clips\\..\\x", u"\\\\server\\share\\x"},
         {u"C:\\work\\app", u"\\\\server\\share\\.\\", u"\\\\server\\share\\"},
         {u"\\\\server\\share\\dir", u"..\\x", u"\\\\server\\share\\x"},
@@ -108,14 +111,14 @@ TEST(ZAVVolumePathsTest, RejectsMarkersThatClimbAboveTheTopOrHaveNoBase) {
 
 TEST(ZAVVolumePathsTest, EveryResultResolvesToItselfAgain) {
     // A volume's root is set again from what GetRoot gave back: a result that still holds a marker (a name
-    // ending in a period) goes through the resolution again and must come back unchanged. A first name that
-    // starts with a colon after the top of the current drive would read as a drive-relative form.
+    // ending in a period) goes through the resolution again and must come back unchanged, also when a first
+    // name after the top of the current drive starts with a colon.
     const struct {
         const char16_t* root;
         const char16_t* resolved; ///< null: refused
     } cases[] = {
-        {u"\\.\\:.\\", nullptr},         // \:.\ reads as drive-relative: refused, not handed out
-        {u"\\.\\:a.\\b", nullptr},       // \:a.\b likewise
+        {u"\\.\\:.\\", u"\\:.\\"},       // a first name that starts with a colon is a name
+        {u"\\.\\:a.\\b", u"\\:a.\\b"},   // likewise
         {u"\\.\\:x", u"\\:x"},           // holds no marker: set again unchanged
         {u"\\.\\:\\x.\\", u"\\:\\x.\\"}, // reads as the drive form and splits the same way again
         {u"\\.\\a:.\\", u"\\a:.\\"},     // a colon later in the name is only a unit of it

@@ -160,9 +160,14 @@ TEST_F(ZAVVolumeTest, ARootGivenBackSetsTheSameRoot) {
         volume->SetRoot(given.InArg());
         EXPECT_EQ(take(volume->GetRoot()), first);
     }
-    // \.\:.\ resolves to \:.\, whose second unit is a colon: set again, it would read as a drive-relative
-    // root and be refused, so it is refused at once.
-    EXPECT_EQ(zavtest::codeName(codeOfVolumeOn("\\.\\:.\\")), zavtest::codeName(ZAV_E_INVALIDPATH));
+}
+
+TEST_F(ZAVVolumeTest, AResolvedRootIsAcceptedAgainAndStaysPut) {
+    // Under the top of the drive a name that begins with a colon is a name, not a drive letter.
+    const std::string root = take(volumeOn("\\.\\:.\\")->GetRoot());
+    EXPECT_EQ(root, "\\:.\\");
+    EXPECT_EQ(take(volumeOn(root)->GetRoot()), root);
+    takeLog(); // what the system says of that drive is its own affair
 }
 
 TEST_F(ZAVVolumeTest, ParentMarkersBeyondTheTopAreRejected) {

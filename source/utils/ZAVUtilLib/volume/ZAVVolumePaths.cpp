@@ -55,11 +55,12 @@ struct SplitPath {
 enum class Form { relative, drive, driveRelative, unc, driveTop };
 
 Form formOf(const Text16& text) {
-    if (text.size() >= 2 && text[1] == kColon) {
-        return (text.size() == 2 || text[2] != kSeparator) ? Form::driveRelative : Form::drive;
-    }
+    // A leading separator first: \:x is a name under the top of the drive, not a drive letter and a colon.
     if (!text.empty() && text[0] == kSeparator) {
         return (text.size() >= 2 && text[1] == kSeparator) ? Form::unc : Form::driveTop;
+    }
+    if (text.size() >= 2 && text[1] == kColon) {
+        return (text.size() == 2 || text[2] != kSeparator) ? Form::driveRelative : Form::drive;
     }
     return Form::relative;
 }
@@ -166,12 +167,9 @@ std::int32_t resolveRootText(const Text16& root, const Text16& currentDir, Text1
     if (kept.empty() || trailingSeparator) {
         out.push_back(kSeparator); // the top itself is C:\ or \\server\share\; a trailing separator stays
     }
-    // A volume sets its root again from what it holds, so a result must resolve to itself. Only one result
-    // would not: a path from the top of the current drive whose first name starts with a colon reads as a
-    // drive-relative form (\:.\ as the drive "\:"), which is refused once it holds a marker.
-    if (holdsRelativeMarker(out) && formOf(out) == Form::driveRelative) {
-        return ZAV_E_INVALIDPATH;
-    }
+    // A volume sets its root again from what it holds, so a result must resolve to itself: a path from the
+    // top of the current drive whose first name starts with a colon (\:.\) stays such a path, since formOf
+    // reads the leading backslash before a colon in second place.
     return 0;
 }
 
