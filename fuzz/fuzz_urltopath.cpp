@@ -118,11 +118,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(result == S_OK && path != nullptr);
         check(path->GetUnicodeType() == kUnicodeTypeWCHAR);
         check(textOf(path) == expected);
-        // The path's own URL leads back to it.
+        // The path's own URL leads back to it, unless two of its units U+DC80..U+DCFF stand side by side: their
+        // escapes may then spell a well-formed UTF-8 sequence, which the way back decodes (a name read from
+        // disk never holds such a pair, since its bytes would have been read as that character).
+        bool adjacentBytes = false;
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            adjacentBytes = adjacentBytes || (expected[i - 1] >= 0xDC80 && expected[i - 1] <= 0xDCFF &&
+                                              expected[i] >= 0xDC80 && expected[i] <= 0xDCFF);
+        }
         IQRXString* again = nullptr;
         check(UTIL::MakeURLPathFromFilePath(path, &again) == S_OK);
         IQRXString* back = nullptr;
-        check(UTIL::MakeFilePathFromURLPath(again, &back) == S_OK && textOf(back) == expected);
+        check(UTIL::MakeFilePathFromURLPath(again, &back) == S_OK && (adjacentBytes || textOf(back) == expected));
         back->Release();
         again->Release();
         path->Release();

@@ -38,8 +38,8 @@ struct AsciiClasses {
             kinds[static_cast<unsigned char>(refused)] = AsciiClass::Refused;
         }
         kinds[0] = AsciiClass::End;
-        kinds['\\'] = AsciiClass::Separator;
-        kinds['/'] = AsciiClass::Separator;
+        kinds[static_cast<unsigned char>('\\')] = AsciiClass::Separator;
+        kinds[static_cast<unsigned char>('/')] = AsciiClass::Separator;
     }
 };
 constexpr AsciiClasses kAsciiClasses;
