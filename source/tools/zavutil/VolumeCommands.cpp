@@ -3,6 +3,7 @@
 #include "Library.h"
 #include "Platform.h"
 #include "System.h"
+#include "ZAVUtf8.h"
 
 #include <cstdio>
 #include <ctime>
@@ -166,15 +167,12 @@ std::string terminalText(const std::string& name) {
             ++i;
             continue;
         }
-        // One UTF-8 sequence: its length from the lead byte, each continuation byte checked.
-        const std::size_t length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        bool valid = length != 0 && byte < 0xF5 && i + length <= name.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-        }
-        const bool c1 = valid && byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0;
-        if (!valid || c1) {
-            const std::size_t count = valid ? length : 1;
+        // One well-formed UTF-8 sequence (no overlong form, no surrogate); a C1 control is escaped as well.
+        std::uint32_t codePoint = 0;
+        const std::size_t length = zav::decodeUtf8(name.data(), name.size(), i, codePoint);
+        const bool c1 = length == 2 && codePoint < 0xA0;
+        if (length == 0 || c1) {
+            const std::size_t count = c1 ? length : 1;
             for (std::size_t k = 0; k < count; ++k) {
                 octal(static_cast<unsigned char>(name[i + k]));
             }
