@@ -5,6 +5,7 @@
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
+#include "media/ZAVWideString.h"
 
 #include <cstddef>
 #include <vector>
@@ -85,18 +86,6 @@ void fileNamePart(const Units& path, std::size_t* pBegin, std::size_t* pEnd) {
     *pEnd = end;
 }
 
-/// A new host string object holding `count` units at `data` as wide-character text, with one reference.
-/// A failure is thrown; nothing is left alive then.
-IQRXString* newWideString(const unsigned short* data, std::size_t count) {
-    HostRef<IQRXString> result;
-    ZAVString::CreateString(result.receive());
-    if (!result) {
-        throw E_POINTER;
-    }
-    CheckResult(result->AssignWCHAR(kUnicodeTypeWCHAR, data, static_cast<std::uint32_t>(count)));
-    return result.detach();
-}
-
 } // namespace
 
 std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
@@ -135,7 +124,7 @@ std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
             url.push_back(upperHexDigit(unit & 0xFu));
         }
     }
-    *ppURL = newWideString(url.data(), url.size());
+    *ppURL = media::newWideString(url.data(), url.size());
     return S_OK;
 }
 
@@ -154,7 +143,7 @@ std::int32_t ZAVSplitPath(IQRXString* path, IQRXString** ppName) {
     std::size_t end = 0;
     fileNamePart(text, &begin, &end);
     text.push_back(0); // an empty name still passes a valid pointer
-    *ppName = newWideString(text.data() + begin, end - begin);
+    *ppName = media::newWideString(text.data() + begin, end - begin);
     return S_OK;
 }
 

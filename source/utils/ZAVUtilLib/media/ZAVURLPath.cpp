@@ -3,6 +3,7 @@
 #include "ZAVResult.h"
 #include "ZAVString.h"
 #include "core/ZAVHostRef.h"
+#include "media/ZAVWideString.h"
 
 #include <cstddef>
 #include <vector>
@@ -145,18 +146,6 @@ bool pathOfURL(const unsigned short* text, std::size_t length, Units* pPath) {
     return true;
 }
 
-/// A new host string object holding `count` units at `data` as wide-character text, with one reference.
-/// A failure is thrown; nothing is left alive then.
-IQRXString* newWideString(const unsigned short* data, std::size_t count) {
-    HostRef<IQRXString> result;
-    ZAVString::CreateString(result.receive());
-    if (!result) {
-        throw E_POINTER;
-    }
-    CheckResult(result->AssignWCHAR(kUnicodeTypeWCHAR, data, static_cast<std::uint32_t>(count)));
-    return result.detach();
-}
-
 } // namespace
 
 std::int32_t MakeFilePathFromURLPath(IQRXString* url, IQRXString** ppPath) {
@@ -175,7 +164,7 @@ std::int32_t MakeFilePathFromURLPath(IQRXString* url, IQRXString** ppPath) {
             return E_INVALIDARG;
         }
     }
-    *ppPath = newWideString(path.data(), path.size());
+    *ppPath = media::newWideString(path.data(), path.size());
     return S_OK;
 }
 
