@@ -516,6 +516,10 @@ TEST_F(ZavutilCliTest, ControlCharactersAreEscapedOnATerminal) {
         {"del\x7F.wav", "del\\177.wav"},
         {"back\\slash.wav", "back\\\\slash.wav"},
         {"c1\u0085.wav", "c1\\302\\205.wav"},
+        {"last\u009F.wav", "last\\302\\237.wav"},   // the last C1 control
+        {"nbsp\u00A0.wav", "nbsp\u00A0.wav"},         // the first character after them
+        {"ov\xC0\xAF.wav", "ov\\300\\257.wav"},      // an overlong form, byte by byte
+        {"sur\xED\xA0\x80.wav", "sur\\355\\240\\200.wav"}, // a surrogate's bytes
         {u8"\u00FCn\u00EFcode.wav", u8"\u00FCn\u00EFcode.wav"},
     };
     _tree.makeDirectory("media/odd");
