@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -22,6 +23,68 @@ fs::DriveMap sampleMap() {
     map.directories['Z' - 'A'] = "/";
     map.directories['C' - 'A'] = "/srv/c";
     return map;
+}
+
+// One translation: whether the direct route takes the path, and what it gives.
+struct Direct {
+    bool taken = false;
+    std::string posix;
+    std::size_t lastStart = 0;
+    std::size_t lastSize = 0;
+    bool operator==(const Direct& other) const {
+        return taken == other.taken && (!taken || (posix == other.posix && lastStart == other.lastStart &&
+                                                   lastSize == other.lastSize));
+    }
+};
+
+Direct directOf(const fs::Text16& path, const fs::DriveMap& map) {
+    Direct result;
+    result.taken = fs::directPosixPathFor(path.c_str(), map, result.posix, result.lastStart, result.lastSize);
+    return result;
+}
+
+// The translation of a thread that has made no other (nothing kept from an earlier path).
+Direct directAlone(const fs::Text16& path, const fs::DriveMap& map) {
+    Direct result;
+    std::thread([&] { result = directOf(path, map); }).join();
+    return result;
+}
+
+TEST(FileSystemDirectPathTest, ANameAfterTheDirectoryOfTheLastPathGivesWhatItGivesAlone) {
+    const fs::DriveMap map = sampleMap();
+    const fs::DriveMap moved = [&map] {
+        fs::DriveMap other = map;
+        other.directories['C' - 'A'] = "/srv/other";
+        return other;
+    }();
+    const fs::Text16 directories[] = {utf16("C:\\clips\\"), utf16("c:/clips/"), utf16("C:\\sc\xC3\xA8ne\\"),
+                                      utf16("Z:\\tmp\\a/b\\")};
+    const fs::Text16 names[] = {
+        utf16("take 1.wav"), utf16("\xF0\x9F\x8E\xAC.mov"),
+        {'x', 0xDCFF},       {0xF03A, 'b'},
+        utf16(".hidden"),    utf16("b."),
+        utf16("b "),         utf16("\xC3\xA9 "),
+        utf16("."),          utf16(".."),
+        utf16(""),           utf16("x\\y"),
+        utf16("x/"),         utf16("a*b"),
+        utf16("a:b"),        {'x', 0xD800},
+        {'a', 0x01},
+    };
+    for (const fs::Text16& directory : directories) {
+        for (const fs::Text16& name : names) {
+            const fs::Text16 path = directory + name;
+            SCOPED_TRACE(zavtest::utf8(path));
+            const Direct alone = directAlone(path, map);
+            // After a path of the same directory, under this mapping and under another one.
+            for (const fs::DriveMap* before : {&map, &moved, &map}) {
+                const fs::Text16 primer = directory + utf16("primer");
+                const Direct primed = directOf(primer, *before);
+                ASSERT_TRUE(primed.taken);
+                EXPECT_TRUE(primed == directAlone(primer, *before));
+                EXPECT_TRUE(directOf(path, map) == alone);
+            }
+        }
+    }
 }
 
 TEST(FileSystemDirectPathTest, PlainDrivePathsGiveWhatTheGeneralResolutionGives) {

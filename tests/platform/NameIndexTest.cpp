@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,7 +55,7 @@ TEST(NameIndexTest, FindsTheWindowsFormInAnyCase) {
         {{'C', 'A', 'F', 0xDCE9}, "caf\xE9"},
         {{'A', 0xF02E}, "a."},
         {utf16("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9"}, // ÉTÉ: the upper-case table beyond ASCII
-        {utf16("A"), nullptr},                            // "a." is not "a"
+        {utf16("A"), nullptr},                             // "a." is not "a"
         {utf16("clip.wa"), nullptr},
         {utf16("zzz"), nullptr},
         {fs::Text16(), nullptr},
@@ -71,6 +73,70 @@ TEST(NameIndexTest, OfNamesThatDifferOnlyInCaseTheFirstInOrdinalOrderAnswers) {
     std::string bytes;
     ASSERT_TRUE(index->find(utf16("cLiP.wAv"), bytes));
     EXPECT_EQ(bytes, "CLIP.wav");
+}
+
+TEST(NameIndexTest, LookUpTellsTheExactSpellingFromAnotherCase) {
+    // "fıle" (dotless i) is "FILE" in upper case: plain and other names are compared alike.
+    const auto index =
+        indexOf({"fiLE", "f\xC4\xB1le", "Clip.wav", "clip.WAV", "\xC3\xA9t\xC3\xA9", "a.", "x:y"});
+    const struct {
+        const char* spelled;
+        bool exact;
+        const char* found; ///< null: no entry
+    } cases[] = {
+        {"Clip.wav", true, "Clip.wav"},
+        {"CLIP.WAV", false, "Clip.wav"}, // the first in ordinal order
+        {"clip.WAV", true, "clip.WAV"},
+        {"FILE", false, "fiLE"},
+        {"f\xC4\xB1le", true, "f\xC4\xB1le"},
+        {"F\xC4\xB1LE", false, "fiLE"},
+        {"\xC3\x89T\xC3\x89", false, "\xC3\xA9t\xC3\xA9"},
+        {"A.", false, "a."},
+        {"X:Y", false, "x:y"},
+        {"a", false, nullptr},
+        {"clip.wa", false, nullptr},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.spelled);
+        fs::NameMatch match;
+        match.bytes = "unchanged";
+        index->lookUp(row.spelled, std::strlen(row.spelled), match);
+        EXPECT_EQ(match.exact, row.exact);
+        EXPECT_EQ(match.found, row.found != nullptr);
+        if (row.found != nullptr) {
+            EXPECT_EQ(match.bytes, row.found);
+        }
+        // Where the name is not spelled so, the same entry as find gives.
+        std::string bytes;
+        if (!row.exact && index->find(fs::decodeDiskName(std::string(row.spelled)), bytes)) {
+            EXPECT_EQ(match.bytes, bytes);
+        }
+    }
+    // Of a plain and another name, the Windows forms' order decides.
+    const auto mixed = indexOf({"file", "F\xC4\xB1le"});
+    fs::NameMatch match;
+    mixed->lookUp("FILE", 4, match);
+    EXPECT_EQ(match.bytes, "F\xC4\xB1le");
+}
+
+TEST(NameIndexTest, CacheFindsAnIndexByThePathItWasNotedUnder) {
+    fs::NameIndexCache cache(4, std::size_t{1} << 20);
+    cache.insert(stamp(1, 100), indexOf({"a"}), "/media/one");
+    cache.insert(stamp(2, 100), indexOf({"b"}));
+    fs::DirectoryStamp kept;
+    ASSERT_NE(cache.findByPath("/media/one", kept), nullptr);
+    EXPECT_TRUE(kept == stamp(1, 100));
+    EXPECT_EQ(cache.findByPath("/media/two", kept), nullptr);
+    EXPECT_EQ(cache.findByPath("", kept), nullptr);
+
+    // The path now names the second directory (the first was renamed away): only that one answers to it.
+    ASSERT_NE(cache.find(stamp(2, 100), "/media/one"), nullptr);
+    ASSERT_NE(cache.findByPath("/media/one", kept), nullptr);
+    EXPECT_TRUE(kept == stamp(2, 100));
+    // A stale index stays findable by its path, with the state it was read in.
+    cache.insert(stamp(3, 100), indexOf({"c"}), "/media/three");
+    ASSERT_NE(cache.findByPath("/media/three", kept), nullptr);
+    EXPECT_TRUE(kept == stamp(3, 100));
 }
 
 TEST(NameIndexTest, CacheKeepsTheDirectoriesUsedLastWithinItsBudget) {
@@ -180,9 +246,119 @@ TEST_F(NameIndexLookupTest, AnswersFollowEveryChangeAtOnce) {
     std::uint32_t attributes = 0;
     EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("DIR/clip.wav").c_str(), attributes), fs::kErrorSuccess);
     std::filesystem::rename(tree.path("dir"), tree.path("moved"));
-    EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("DIR/clip.wav").c_str(), attributes), fs::kErrorPathNotFound);
-    EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("MOVED/CLIP.WAV").c_str(), attributes), fs::kErrorSuccess);
+    EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("DIR/clip.wav").c_str(), attributes),
+              fs::kErrorPathNotFound);
+    EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("MOVED/CLIP.WAV").c_str(), attributes),
+              fs::kErrorSuccess);
 }
+
+// Lookups in a directory whose index is kept (its last change older than the file system's clock tick
+// when it was read), so that a name not spelled as on disk is answered by the index after the directory's
+// status alone; each change then leaves that index stale until it is read again.
+class SettledIndexLookupTest : public NameIndexLookupTest {
+protected:
+    // Lets the clock that stamps the directory's changes pass them, then reads the directory's index (a
+    // lookup in another case), so that the next lookups find it kept.
+    void settle() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::uint32_t attributes = 0;
+        fs::getFileAttributes(tree.windowsPath("dir/SETTLE.NONE").c_str(), attributes);
+    }
+    bool isDirectory(const std::string& name) {
+        return fs::pathIsDirectory(tree.windowsPath("dir/" + name).c_str());
+    }
+    std::vector<std::string> searched(const std::string& name) {
+        fs::FindHandle handle;
+        fs::FindData data;
+        const fs::Text16 pattern = tree.windowsPath("dir/" + name);
+        const std::uint32_t error =
+            fs::findFirstFile(pattern.c_str(), handle, data, fs::FindDetail::NameOnly);
+        if (error != fs::kErrorSuccess) {
+            return {"error " + std::to_string(error)};
+        }
+        std::vector<std::string> names{zavtest::utf8(data.fileName)};
+        while (fs::findNextFile(handle, data) == fs::kErrorSuccess) {
+            names.push_back(zavtest::utf8(data.fileName));
+        }
+        return names;
+    }
+    void SetUp() override {
+        tree.makeDirectory("dir");
+        for (int i = 0; i < 50; ++i) {
+            tree.makeFile("dir/filler_" + std::to_string(i) + ".wav");
+        }
+        tree.makeFile("dir/Clip.wav");
+        tree.makeDirectory("dir/Sub");
+        settle();
+    }
+};
+
+TEST_F(SettledIndexLookupTest, ChangesAfterTheReadingAreSeenAtOnce) {
+    const std::vector<std::string> none{"error " + std::to_string(fs::kErrorFileNotFound)};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round); // the second round with an index read after the first round's changes
+        EXPECT_EQ(attributesOf("CLIP.WAV"), fs::kErrorSuccess);
+        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorFileNotFound);
+        EXPECT_TRUE(isDirectory("SUB"));
+        EXPECT_FALSE(isDirectory("CLIP.WAV"));
+        EXPECT_FALSE(isDirectory("NEW.WAV"));
+        EXPECT_EQ(searched("CLIP.WAV"), std::vector<std::string>{"Clip.wav"});
+        EXPECT_EQ(searched("NEW.WAV"), none);
+
+        // A name made after the reading, looked up in another case.
+        tree.makeFile("dir/new.wav");
+        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorSuccess);
+        EXPECT_EQ(searched("NEW.WAV"), std::vector<std::string>{"new.wav"});
+        settle();
+        std::filesystem::remove(tree.path("dir/new.wav"));
+        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(searched("NEW.WAV"), none);
+        settle();
+
+        // Renamed: the old name is gone, the new one found in any case.
+        std::filesystem::rename(tree.path("dir/Clip.wav"), tree.path("dir/Take.wav"));
+        EXPECT_EQ(attributesOf("CLIP.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("take.WAV"), fs::kErrorSuccess);
+        EXPECT_EQ(searched("CLIP.WAV"), none);
+        EXPECT_EQ(searched("TAKE.wav"), std::vector<std::string>{"Take.wav"});
+        settle();
+        std::filesystem::rename(tree.path("dir/Take.wav"), tree.path("dir/Clip.wav"));
+        EXPECT_EQ(attributesOf("TAKE.WAV"), fs::kErrorFileNotFound);
+
+        // A directory replaced by a file of the same name, and back.
+        settle();
+        std::filesystem::remove(tree.path("dir/Sub"));
+        tree.makeFile("dir/Sub");
+        EXPECT_FALSE(isDirectory("SUB"));
+        std::uint32_t attributes = 0;
+        EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("dir/sub").c_str(), attributes), fs::kErrorSuccess);
+        EXPECT_EQ(attributes & fs::kAttributeDirectory, 0u);
+        settle();
+        EXPECT_FALSE(isDirectory("SUB"));
+        std::filesystem::remove(tree.path("dir/Sub"));
+        tree.makeDirectory("dir/Sub");
+        EXPECT_TRUE(isDirectory("SUB"));
+        settle();
+    }
+}
+
+#ifndef _WIN32
+// The POSIX stand-in: an entry that is a symbolic link is described by its target, which can change without
+// its directory changing; the index's record of the entry's type does not answer for it.
+TEST_F(SettledIndexLookupTest, ALinkIsFollowedWhateverTheIndexRecorded) {
+    tree.makeDirectory("elsewhere/target");
+    std::filesystem::create_directory_symlink(tree.path("elsewhere/target"), tree.path("dir/Link"));
+    settle();
+    EXPECT_TRUE(isDirectory("LINK"));
+    std::filesystem::remove(tree.path("elsewhere/target"));
+    tree.makeFile("elsewhere/target");
+    EXPECT_FALSE(isDirectory("LINK"));
+    EXPECT_EQ(attributesOf("LINK"), fs::kErrorSuccess);
+    std::filesystem::remove(tree.path("elsewhere/target"));
+    EXPECT_FALSE(isDirectory("LINK"));
+    EXPECT_EQ(attributesOf("LINK"), fs::kErrorFileNotFound);
+}
+#endif
 
 TEST_F(NameIndexLookupTest, ThreadsLookUpWhileTheDirectoryChanges) {
     tree.makeDirectory("dir");

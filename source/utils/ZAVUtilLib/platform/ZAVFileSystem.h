@@ -155,6 +155,10 @@ std::uint32_t getDriveType(const unsigned short* rootName);
 /// GetFileAttributesW: the attributes of `path` (kAttributeDirectory for a directory).
 std::uint32_t getFileAttributes(const unsigned short* path, std::uint32_t& attributes);
 
+/// Whether `path` names a directory: getFileAttributes's directory attribute, which the POSIX backend can
+/// often give from its directory index without the entry's status.
+bool pathIsDirectory(const unsigned short* path);
+
 /// GetFileAttributesExW with GetFileExInfoStandard: attributes, size and times (UTC) of `path`.
 std::uint32_t getFileAttributesEx(const unsigned short* path, FileAttributeData& data);
 

@@ -16,6 +16,45 @@ std::int64_t nanosecondsOf(std::int64_t seconds, std::int64_t nanoseconds) {
     return seconds * kNanosecondsPerSecond + nanoseconds;
 }
 
+// Whether the `size` bytes at `bytes` spell a name whose Windows form is those bytes as units: ASCII, none
+// that Windows refuses in a name, not ending in a period or a space. Most names are; they are hashed and
+// compared without being decoded.
+bool plainName(const char* bytes, std::size_t size) {
+    if (size == 0 || bytes[size - 1] == '.' || bytes[size - 1] == ' ') {
+        return false;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80 || isRefusedInName(byte)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::uint64_t kHashBasis = 14695981039346656037u; // FNV-1a over the upper-case units
+constexpr std::uint64_t kHashPrime = 1099511628211u;
+
+// foldedNameHash of a plain name's Windows form, from its bytes.
+std::uint64_t plainNameHash(const char* bytes, std::size_t size) {
+    std::uint64_t hash = kHashBasis;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ upcaseUnit(static_cast<unsigned char>(bytes[i]))) * kHashPrime;
+    }
+    return hash;
+}
+
+// Whether two plain names of `size` bytes are the same in any case.
+bool samePlainNameInAnyCase(const char* left, const char* right, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (upcaseUnit(static_cast<unsigned char>(left[i])) !=
+            upcaseUnit(static_cast<unsigned char>(right[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool indexSettled(const DirectoryStamp& stamp, std::int64_t readSeconds, std::int64_t readNanoseconds) {
@@ -28,17 +67,25 @@ bool indexSettled(const DirectoryStamp& stamp, std::int64_t readSeconds, std::in
 }
 
 std::uint64_t foldedNameHash(const Text16& name) {
-    std::uint64_t hash = 14695981039346656037u; // FNV-1a over the upper-case units
+    std::uint64_t hash = kHashBasis;
     for (const unsigned short unit : name) {
-        hash = (hash ^ upcaseUnit(unit)) * 1099511628211u;
+        hash = (hash ^ upcaseUnit(unit)) * kHashPrime;
     }
     return hash;
 }
 
-void NameIndex::add(const char* bytes, std::size_t size) {
-    decodeDiskName(bytes, size, _scratch);
-    _slots.push_back({foldedNameHash(_scratch), static_cast<std::uint32_t>(_names.size()),
-                      static_cast<std::uint32_t>(size)});
+void NameIndex::add(const char* bytes, std::size_t size, unsigned char type) {
+    Slot slot{};
+    if (plainName(bytes, size)) {
+        slot.hash = plainNameHash(bytes, size);
+    } else {
+        decodeDiskName(bytes, size, _scratch);
+        slot.hash = foldedNameHash(_scratch);
+    }
+    slot.offset = static_cast<std::uint32_t>(_names.size());
+    slot.size = static_cast<std::uint32_t>(size);
+    slot.type = type;
+    _slots.push_back(slot);
     _names.append(bytes, size);
 }
 
@@ -69,10 +116,85 @@ bool NameIndex::find(const Text16& name, std::string& bytes) const {
     return found;
 }
 
+void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) const {
+    match.exact = false;
+    match.found = false;
+    // A plain name is hashed and compared as its bytes; any other, and any entry that is not plain, through
+    // the Windows forms.
+    thread_local Text16 name;
+    thread_local Text16 candidate;
+    thread_local Text16 best;
+    const bool plain = plainName(spelled, size);
+    if (!plain) {
+        decodeDiskName(spelled, size, name);
+    }
+    const std::uint64_t hash = plain ? plainNameHash(spelled, size) : foldedNameHash(name);
+    bool bestPlain = false;
+    auto at = std::lower_bound(_slots.begin(), _slots.end(), hash,
+                               [](const Slot& slot, std::uint64_t value) { return slot.hash < value; });
+    for (; at != _slots.end() && at->hash == hash; ++at) {
+        const char* const bytes = _names.data() + at->offset;
+        const std::size_t length = at->size;
+        if (length == size && std::equal(bytes, bytes + size, spelled)) {
+            match.exact = true;
+            match.found = true;
+            match.bytes.assign(bytes, size);
+            match.type = static_cast<unsigned char>(at->type);
+            return;
+        }
+        const bool plainEntry = plainName(bytes, length);
+        bool same = false;
+        if (plain && plainEntry) {
+            same = length == size && samePlainNameInAnyCase(bytes, spelled, size);
+        } else {
+            if (plain) {
+                decodeDiskName(spelled, size, name);
+            }
+            decodeDiskName(bytes, length, candidate);
+            same = sameNameInAnyCase(candidate, name);
+        }
+        if (!same) {
+            continue;
+        }
+        if (match.found) {
+            // Of names equal in any case, the one whose Windows form comes first in ordinal order: for plain
+            // names their bytes' order.
+            bool before = false;
+            if (plainEntry && bestPlain) {
+                before = std::lexicographical_compare(bytes, bytes + length, match.bytes.data(),
+                                                      match.bytes.data() + match.bytes.size());
+            } else {
+                decodeDiskName(bytes, length, candidate);
+                decodeDiskName(match.bytes.data(), match.bytes.size(), best);
+                before = candidate < best;
+            }
+            if (!before) {
+                continue;
+            }
+        }
+        match.found = true;
+        bestPlain = plainEntry;
+        match.bytes.assign(bytes, length);
+        match.type = static_cast<unsigned char>(at->type);
+    }
+}
+
 NameIndexCache::NameIndexCache(std::size_t maxDirectories, std::size_t maxBytes)
     : _maxDirectories(maxDirectories), _maxBytes(maxBytes) {}
 
-std::shared_ptr<const NameIndex> NameIndexCache::find(const DirectoryStamp& stamp) {
+void NameIndexCache::notePath(std::list<Entry>::iterator at, const std::string& path) {
+    if (path.empty() || at->path == path) {
+        return;
+    }
+    for (Entry& entry : _entries) {
+        if (entry.path == path) {
+            entry.path.clear(); // a path names one directory at a time
+        }
+    }
+    at->path = path;
+}
+
+std::shared_ptr<const NameIndex> NameIndexCache::find(const DirectoryStamp& stamp, const std::string& path) {
     const std::lock_guard<std::mutex> lock(_mutex);
     for (auto at = _entries.begin(); at != _entries.end(); ++at) {
         if (!at->stamp.sameDirectory(stamp)) {
@@ -84,12 +206,29 @@ std::shared_ptr<const NameIndex> NameIndexCache::find(const DirectoryStamp& stam
             return nullptr;
         }
         _entries.splice(_entries.begin(), _entries, at);
+        notePath(_entries.begin(), path);
         return _entries.front().index;
     }
     return nullptr;
 }
 
-void NameIndexCache::insert(const DirectoryStamp& stamp, std::shared_ptr<const NameIndex> index) {
+std::shared_ptr<const NameIndex> NameIndexCache::findByPath(const std::string& path, DirectoryStamp& stamp) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    const std::lock_guard<std::mutex> lock(_mutex);
+    for (auto at = _entries.begin(); at != _entries.end(); ++at) {
+        if (at->path == path) {
+            _entries.splice(_entries.begin(), _entries, at);
+            stamp = _entries.front().stamp;
+            return _entries.front().index;
+        }
+    }
+    return nullptr;
+}
+
+void NameIndexCache::insert(const DirectoryStamp& stamp, std::shared_ptr<const NameIndex> index,
+                            const std::string& path) {
     const std::size_t size = index->memoryBytes();
     const std::lock_guard<std::mutex> lock(_mutex);
     for (auto at = _entries.begin(); at != _entries.end(); ++at) {
@@ -106,7 +245,8 @@ void NameIndexCache::insert(const DirectoryStamp& stamp, std::shared_ptr<const N
         _bytes -= _entries.back().index->memoryBytes();
         _entries.pop_back();
     }
-    _entries.push_front({stamp, std::move(index)});
+    _entries.push_front({stamp, std::move(index), std::string()});
+    notePath(_entries.begin(), path);
     _bytes += size;
 }
 

@@ -44,6 +44,9 @@ struct AsciiClasses {
 };
 constexpr AsciiClasses kAsciiClasses;
 
+// The longest directory part that directPosixPathFor keeps for its next call.
+constexpr std::size_t kKeptPartUnits = 1024;
+
 // The first look at the components after C:\, which decides whether the direct route may take the path: it
 // counts the units and tells whether all are ASCII. False for a refused unit, an empty component (a
 // separator after a separator) or one that ends in a period or a space; the end may follow a separator (a
@@ -175,6 +178,47 @@ bool writeUnicodePath(const unsigned short* path, std::size_t units, const std::
     return true;
 }
 
+// The directory part of the last path made on this thread: its units up to the separator before the last
+// component, the drive's directory then, and the POSIX text they gave (up to the last component's start).
+struct DirectoryPart {
+    Text16 units;
+    std::string directory;
+    std::string posix;
+};
+
+// Whether `path` is the directory part of `part` and then one component, which is then written after the
+// part's POSIX text: the components of a directory, the usual calls, convert only their last name.
+bool fromDirectoryPart(const DirectoryPart& part, const unsigned short* path, const std::string& directory,
+                       std::string& posix, std::size_t& lastStart, std::size_t& lastSize) {
+    const std::size_t size = part.units.size();
+    if (size == 0 || part.directory != directory) {
+        return false;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (path[i] != part.units[i]) {
+            return false; // at the latest at the path's end, whose zero no unit of a part equals
+        }
+    }
+    // Room for the longest name: no unit gives more than three bytes.
+    const unsigned short* at = path + size;
+    std::size_t units = 0;
+    while (at[units] != 0) {
+        ++units;
+    }
+    posix.resize(part.posix.size() + 3 * units);
+    char* const base = &posix[0];
+    std::memcpy(base, part.posix.data(), part.posix.size());
+    char* const start = base + part.posix.size();
+    char* out = start;
+    if (!writeComponent(at, out) || *at != 0 || out == start || out[-1] == '.' || out[-1] == ' ') {
+        return false; // more than one component, or one that the general rules decide
+    }
+    lastStart = part.posix.size();
+    lastSize = static_cast<std::size_t>(out - start);
+    posix.resize(static_cast<std::size_t>(out - base));
+    return true;
+}
+
 } // namespace
 
 bool directPosixPathFor(const unsigned short* path, const DriveMap& map, std::string& posix,
@@ -186,6 +230,10 @@ bool directPosixPathFor(const unsigned short* path, const DriveMap& map, std::st
     if (directory.empty()) {
         return false;
     }
+    thread_local DirectoryPart part;
+    if (fromDirectoryPart(part, path, directory, posix, lastStart, lastSize)) {
+        return true;
+    }
     // A path of plain ASCII units and separators, the common case, is checked in one pass and then
     // narrowed; any other is written unit by unit.
     std::size_t units = 0;
@@ -195,9 +243,23 @@ bool directPosixPathFor(const unsigned short* path, const DriveMap& map, std::st
     }
     if (ascii) {
         writeAsciiPath(path + 3, units, directory, posix, lastStart, lastSize);
-        return true;
+    } else if (!writeUnicodePath(path, units, directory, posix, lastStart, lastSize)) {
+        return false;
     }
-    return writeUnicodePath(path, units, directory, posix, lastStart, lastSize);
+    // The directory part is kept for the next call when a last component follows it.
+    const bool lastNamed = lastSize != 0 && lastStart + lastSize == posix.size();
+    std::size_t partUnits = units;
+    while (lastNamed && partUnits != 0 && !isSeparator(path[3 + partUnits - 1])) {
+        --partUnits;
+    }
+    if (lastNamed && partUnits != 0 && 3 + partUnits <= kKeptPartUnits) {
+        part.units.assign(path, 3 + partUnits);
+        part.directory = directory;
+        part.posix.assign(posix, 0, lastStart);
+    } else {
+        part.units.clear();
+    }
+    return true;
 }
 
 void splitPattern(const Text16& pattern, Text16& directory, Text16& mask) {

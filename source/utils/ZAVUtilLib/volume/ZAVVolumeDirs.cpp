@@ -12,6 +12,13 @@ namespace UTIL {
 using volume::format;
 using volume::Text16;
 
+namespace {
+
+// The longest path whose storage DirExists keeps for its next call.
+constexpr std::size_t kKeptPathUnits = 4096;
+
+} // namespace
+
 namespace volume {
 
 bool fullPathText(IQRXString* root, IQRXString* separator, const ZAVDirectoryStack* stack, ZAVLogger& logger,
@@ -78,18 +85,17 @@ IQRXString* ZAVVolume::GetFullPath() const {
 }
 
 _qrxBool ZAVVolume::DirExists(IQRXString* dirName) const {
-    Text16 path;
+    thread_local Text16 path; // its storage reused from call to call
+    if (path.capacity() > kKeptPathUnits) {
+        Text16().swap(path);
+    }
     if (!ZAV_ASSERT(_root != NULL) ||
         !volume::fullPathText(_root.get(), _separator.get(), _dirStack, _logger, path)) {
         _logger.Write(kDebugLevelError, format("Failed to get full path, %s(%d)"), ZAV_VOLUME_SITE);
         throw E_POINTER;
     }
     volume::appendName(path, dirName);
-    std::uint32_t attributes = 0;
-    if (fs::getFileAttributes(path.c_str(), attributes) != fs::kErrorSuccess) {
-        return kQRXFalse;
-    }
-    return (attributes & fs::kAttributeDirectory) != 0 ? kQRXTrue : kQRXFalse;
+    return fs::pathIsDirectory(path.c_str()) ? kQRXTrue : kQRXFalse;
 }
 
 std::int32_t ZAVVolume::ChangeDir(IQRXString* dirName) {
