@@ -1,8 +1,10 @@
-// ListDirectory and ModificationDates: the volume beside readdir, std::filesystem and stat.
+// ListDirectory and ModificationDates: the volume beside readdir, std::filesystem and stat. The listing in
+// FAT's order is forced through the backend's internal seam, so the benchmarks link the library's static form.
 #include "BenchDirectory.h"
 #include "BenchSupport.h"
 
 #include "ZAVUtilLib.h"
+#include "platform/ZAVLinuxVolumes.h"
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -47,6 +49,18 @@ void BM_ListDirectory_library(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(entries));
 }
 BENCHMARK(BM_ListDirectory_library)->Name("BM_ListDirectory/library")->Unit(benchmark::kMillisecond);
+
+// The same listing as a FAT-family volume gives it, in the directory's own order, streamed: the order is
+// forced for this benchmark, since no such volume can be mounted everywhere.
+void BM_ListDirectory_libraryFatOrder(benchmark::State& state) {
+    const auto previous =
+        UTIL::fs::setListingOrderOverride([] { return UTIL::fs::ListingOrder::Directory; });
+    BM_ListDirectory_library(state);
+    UTIL::fs::setListingOrderOverride(previous);
+}
+BENCHMARK(BM_ListDirectory_libraryFatOrder)
+    ->Name("BM_ListDirectory/library-fat-order")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ListDirectory_readdir(benchmark::State& state) {
     const std::string& path = zavbench::mediaDirectory(kListCount);

@@ -9,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <dirent.h>
+#endif
 
 namespace {
 
@@ -134,6 +139,51 @@ TEST_F(ListingOrderTreeTest, EntriesComeInCollationOrderWithTheDotEntriesFirst) 
               (std::vector<std::string>{"frame_0002.dpx", "frame_0010.dpx"}));
     EXPECT_EQ(listed(at("dir\\sub\\*")), (std::vector<std::string>{".", ".."}));
 }
+
+#if !defined(_WIN32)
+// The POSIX stand-in's FAT order (Windows lists a FAT volume itself): forced here through the backend's seam,
+// since no FAT-family volume can be mounted on every machine. The search gives the directory's own order,
+// "." and ".." where the stream has them.
+TEST_F(ListingOrderTreeTest, FatOrderIsTheDirectorysOwnOrder) {
+    const std::vector<std::string> made = {"frame_0010.dpx", "Zeta", "frame_0002.dpx", "alpha", "clip.WAV",
+                                           "_notes",         "Beta", "CLIP.wav",       "sub"};
+    _tree.makeDirectory("fat/sub");
+    for (const std::string& name : made) {
+        if (name != "sub") {
+            _tree.makeFile("fat/" + name, "x");
+        }
+    }
+    std::vector<std::string> own;
+    DIR* dir = opendir(_tree.path("fat").c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        own.push_back(entry->d_name);
+    }
+    closedir(dir);
+    const auto inOwnOrder = [&own](bool (*keep)(const std::string&)) {
+        std::vector<std::string> kept;
+        std::copy_if(own.begin(), own.end(), std::back_inserter(kept), keep);
+        return kept;
+    };
+    const std::vector<std::string> collation = listed(at("fat\\*"));
+    ASSERT_NE(collation, own) << "this file system lists in collation order: the test shows nothing";
+
+    const fs::ListingOrderFunction previous =
+        fs::setListingOrderOverride([] { return fs::ListingOrder::Directory; });
+    EXPECT_EQ(listed(at("fat\\*")), own);
+    EXPECT_EQ(listed(at("fat\\*"), fs::FindDetail::Full), own);
+    EXPECT_EQ(listed(at("fat\\*.dpx")), inOwnOrder([](const std::string& name) {
+                  return name.size() > 4 && name.compare(name.size() - 4, 4, ".dpx") == 0;
+              }));
+    // Without a wildcard, the name spelled so, else the first of its case variants in the directory's order.
+    EXPECT_EQ(listed(at("fat\\CLIP.wav")), std::vector<std::string>{"CLIP.wav"});
+    const std::vector<std::string> variants =
+        inOwnOrder([](const std::string& name) { return name == "CLIP.wav" || name == "clip.WAV"; });
+    EXPECT_EQ(listed(at("fat\\clip.wav")), std::vector<std::string>{variants.front()});
+    fs::setListingOrderOverride(previous);
+    EXPECT_EQ(listed(at("fat\\*")), collation) << "the mount table's order once the seam is cleared";
+}
+#endif
 
 TEST_F(ListingOrderTreeTest, NamesThatDifferOnlyInCaseGiveOneAnswerWithoutAWildcard) {
     _tree.makeDirectory("cased");

@@ -23,9 +23,20 @@
 
 namespace zavtest {
 
-// The builds differ here only: the Windows build's tool runs through cmd.exe and reads paths as they are;
-// the native tool reads a native path through the drive mapping.
+// The builds differ here only: the Windows build's tool is started with a wide command line (every
+// character of an argument arrives) and reads paths as they are; the native tool is run by the shell and
+// reads a native path through the drive mapping.
 inline const bool kWindowsBuild = UTIL::fs::currentSystem() != UTIL::fs::System::Posix;
+
+#if defined(_WIN32)
+/// Starts the program `words[0]` with the arguments that follow (UTF-8; a byte that is not UTF-8 becomes the
+/// lone surrogate U+DC00 + byte) on one wide command line, without a command interpreter. Standard output is
+/// read from a pipe into `out`, or, when `outTarget` is given, goes to that file or device; standard error
+/// goes to `err` (made or emptied); standard input reads NUL. The exit code; -1 (and a test failure) when
+/// the tool cannot be started.
+int runWithWideCommandLine(const std::vector<std::string>& words, std::string& out,
+                           const std::filesystem::path& outTarget, const std::filesystem::path& err);
+#endif
 
 /// The built tool. Under wine the build tree's POSIX path is reached through drive Z:.
 inline std::string toolPath() {
@@ -39,17 +50,8 @@ inline std::string toolPath() {
     return path;
 }
 
-/// One argument quoted for the shell that std::system runs.
+/// One argument quoted for the POSIX shell that std::system runs.
 inline std::string quoted(const std::string& argument) {
-    if (kWindowsBuild) {
-        // The C runtime's rules: backslashes before the closing quote are doubled (the tests pass no
-        // double quote, which cmd.exe would take for its own).
-        std::string out = "\"" + argument;
-        for (std::size_t i = argument.size(); i > 0 && argument[i - 1] == '\\'; --i) {
-            out += '\\';
-        }
-        return out + "\"";
-    }
     std::string out = "'";
     for (const char c : argument) {
         out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -102,33 +104,43 @@ inline nlohmann::json parseJson(const std::string& text) {
     return value;
 }
 
+/// Runs the tool with `arguments`: natively through the shell, standard output and standard error into
+/// files of `tree` that are read back; in the Windows build through runWithWideCommandLine, standard output
+/// on a pipe. `stdoutTarget`, when given, receives standard output instead (a device such as /dev/full);
+/// `prefix` goes before the command (setpriv ...; POSIX only).
+inline ToolRun runZavutil(const TempTree& tree, const std::vector<std::string>& arguments,
+                          const std::string& stdoutTarget = "", const std::string& prefix = "") {
+    const std::filesystem::path err = tree.path("stderr.txt");
+    ToolRun run;
+#if defined(_WIN32)
+    (void)prefix;
+    std::vector<std::string> words = {toolPath()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    run.status = runWithWideCommandLine(words, run.out, std::filesystem::u8path(stdoutTarget), err);
+#else
+    const std::filesystem::path out = tree.path("stdout.txt");
+    std::filesystem::remove(out);
+    std::string command = prefix + quoted(toolPath());
+    for (const std::string& argument : arguments) {
+        command += " " + quoted(argument);
+    }
+    command += " >" + quoted(stdoutTarget.empty() ? out.u8string() : stdoutTarget) + " 2>" +
+               quoted(err.u8string());
+    const int status = std::system(command.c_str());
+    run.status = (status >> 8) & 0xFF; // the wait status
+    run.out = readFile(out);
+#endif
+    run.err = readFile(err);
+    return run;
+}
+
 /// A temporary tree of its own for each test; the tool's output goes to files in it, its log into it.
 class ZavutilFixture : public testing::Test {
 protected:
-    /// Runs the tool with `arguments`; standard output and standard error go to files that are read back.
-    /// `stdoutTarget`, when given, receives standard output instead (a device such as /dev/full); `prefix`
-    /// goes before the command (setpriv ...; POSIX only).
+    /// runZavutil in the fixture's tree.
     ToolRun zavutil(const std::vector<std::string>& arguments, const std::string& stdoutTarget = "",
                     const std::string& prefix = "") {
-        const std::filesystem::path out = _tree.path("stdout.txt");
-        const std::filesystem::path err = _tree.path("stderr.txt");
-        std::string command = prefix + quoted(toolPath());
-        for (const std::string& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        command += " >" + quoted(stdoutTarget.empty() ? out.u8string() : stdoutTarget) + " 2>" +
-                   quoted(err.u8string());
-        if (kWindowsBuild) {
-            command = "\"" + command + "\""; // cmd /c takes off the outer quotes
-        }
-        std::filesystem::remove(out);
-        ToolRun run;
-        const int status = std::system(command.c_str());
-        // std::system gives the exit code on Windows and the wait status elsewhere.
-        run.status = kWindowsBuild ? status : (status >> 8) & 0xFF;
-        run.out = readFile(out);
-        run.err = readFile(err);
-        return run;
+        return runZavutil(_tree, arguments, stdoutTarget, prefix);
     }
 
 #if !defined(_WIN32)

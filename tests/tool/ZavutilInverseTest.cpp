@@ -196,18 +196,19 @@ TEST_F(ZavutilInverseTest, StampsOutsideTheSecondsRangeHaveNone) {
     }
 }
 
-// The paths given to url here are ASCII: the Windows build's runner hands its arguments to cmd.exe in the
-// ANSI code page, which does not carry UTF-8. Paths beyond ASCII come from escapes in the next test, the same
-// in both builds.
 TEST_F(ZavutilInverseTest, PathOfTheUrlOfAPathIsThePath) {
     const std::vector<std::string> paths = {
         "C:\\Media\\clip 01.mxf",
         "D:name.ext",
         "C:\\dir\\",
+        "C:\\my dir\\\\",
         "a/b\\c.d",
         "100%",
         "C:\\odd #%{}|^~[]`;?@=&<>.wav",
+        "C:\\say \"hi\"\\\"q\".wav", // quotes, one after a backslash
         "\\\\server\\share\\reel 1\\take.wav",
+        u8"C:\\M\u00E9dias\\\u65E5\u672C \U0001F3AC.wav",
+        u8"\\\\serveur\\partag\u00E9\\\U0001D11E \u00FC.mxf",
     };
     std::vector<std::string> urls;
     for (const std::string& path : paths) {

@@ -1,13 +1,10 @@
 // Tests of zavutil with every kind of name: arguments and output carry each name whole, whatever its bytes.
-#include "TempTree.h"
+#include "ZavutilRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,9 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The builds differ here only: the Windows build's tool runs through cmd.exe with a wide command line and
-// its tree holds only names Windows can have; the native tree holds names of any bytes.
-const bool kWindowsBuild = UTIL::fs::currentSystem() != UTIL::fs::System::Posix;
+// The builds differ here only: the Windows build's tree holds only names Windows can have; the native tree
+// holds names of any bytes.
+using zavtest::kWindowsBuild;
+using zavtest::linesOf;
+using zavtest::ToolRun;
 
 struct ToolName {
     std::string bytes;   ///< on disk (UTF-8 in the Windows build)
@@ -42,62 +41,10 @@ const std::vector<ToolName>& toolNames() {
     return names;
 }
 
-std::string toolPath() {
-    std::string path = ZAVUTIL_PATH;
-    if (kWindowsBuild && path.front() == '/') {
-        for (char& c : path) {
-            c = c == '/' ? '\\' : c;
-        }
-        path = "Z:" + path;
-    }
-    return path;
-}
-
-std::string quoted(const std::string& argument) {
-    if (kWindowsBuild) {
-        std::string out = "\"" + argument;
-        for (std::size_t i = argument.size(); i > 0 && argument[i - 1] == '\\'; --i) {
-            out += '\\';
-        }
-        return out + "\"";
-    }
-    std::string out = "'";
-    for (const char c : argument) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // A path or name of the tree in the form the tool reads: the native bytes, or UTF-8 in the Windows build.
 std::string argumentOf(const fs::path& path) {
     return kWindowsBuild ? fs::path(path).make_preferred().u8string() : path.string();
 }
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class ZavutilNamesTest : public testing::Test {
 protected:
@@ -118,25 +65,7 @@ protected:
         return kWindowsBuild ? _tree.path(relative) : _tree.root() / fs::path(relative);
     }
 
-    ToolRun zavutil(const std::vector<std::string>& arguments) {
-        const fs::path out = _tree.path("stdout.txt");
-        const fs::path err = _tree.path("stderr.txt");
-        std::string command = quoted(toolPath());
-        for (const std::string& argument : arguments) {
-            command += " " + quoted(argument);
-        }
-        command += " >" + quoted(argumentOf(out)) + " 2>" + quoted(argumentOf(err));
-        ToolRun run;
-#if defined(_WIN32)
-        // The wide command line carries every character; cmd /c takes off the outer quotes.
-        run.status = _wsystem(fs::u8path("\"" + command + "\"").wstring().c_str());
-#else
-        run.status = (std::system(command.c_str()) >> 8) & 0xFF;
-#endif
-        run.out = readFile(out);
-        run.err = readFile(err);
-        return run;
-    }
+    ToolRun zavutil(const std::vector<std::string>& arguments) { return zavtest::runZavutil(_tree, arguments); }
 
     std::vector<std::string> expectedNames() const {
         std::vector<std::string> result;

@@ -369,12 +369,9 @@ TEST_F(ZavutilToolTest, LsListsTheEntriesOfARealTree) {
 }
 
 TEST_F(ZavutilToolTest, LsWithAPatternFarTooLongIsRefused) {
-    // Refused before any matching. 30,000 units natively; the Windows build runs the tool through the
-    // command interpreter (std::system), whose line holds at most 8,191 characters, and wine's interpreter
-    // itself crashes on a line of 8,000 (the tool run directly takes 30,000): 4,000 there.
+    // Refused before any matching; 30,000 units fit a Windows command line (32,767).
     const std::string media = makeTree();
-    const std::size_t units = UTIL::fs::currentSystem() == UTIL::fs::System::Posix ? 30000 : 4000;
-    const ToolRun run = zavutil({"ls", media, "clips", "--pattern", std::string(units, '?')});
+    const ToolRun run = zavutil({"ls", media, "clips", "--pattern", std::string(30000, '?')});
     expectFailure(run, "ERROR_FILENAME_EXCED_RANGE", "clips");
 }
 
@@ -430,6 +427,41 @@ TEST_F(ZavutilToolTest, LsPrintsNamesInUtf8) {
         parseJson(zavutil({"ls", media, "clips/reel1", "--pattern", "*code*", "--json"}).out);
     ASSERT_EQ(json["entries"].size(), 1u);
     EXPECT_EQ(json["entries"][0]["name"], name);
+}
+
+TEST_F(ZavutilToolTest, ArgumentsBeyondAsciiReachTheToolAndComeBackInUtf8) {
+    // A root, a directory, patterns and a path with an accent, CJK, a character outside the BMP and spaces:
+    // each arrives whole, and standard output and standard error give the same UTF-8 back, in both builds.
+    const std::string top = u8"M\u00E9dias \u65E5\u672C \U0001F3AC";
+    const std::string sub = u8"\u00C9t\u00E9 2024";
+    const std::string accented = u8"clip \u00E9.wav";
+    const std::string wide = u8"\u5F71\u7247 \U0001D11E.mxf";
+    _tree.makeDirectory(top + "/" + sub);
+    for (const std::string& file : {accented, wide, std::string("plain.wav")}) {
+        _tree.makeFile(top + "/" + sub + "/" + file, "x");
+    }
+    const std::string root = _tree.path(top).u8string();
+    ToolRun run = zavutil({"ls", root, sub});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sorted(run.lines()), (std::vector<std::string>{accented, "plain.wav", wide})); // which, not order
+    EXPECT_EQ(zavutil({"ls", root}).lines(), std::vector<std::string>{sub});
+    const struct {
+        std::string pattern;
+        std::string name;
+    } patterns[] = {{u8"*\u00E9*", accented}, {u8"*\U0001D11E*", wide}, {u8"\u5F71? *.mxf", wide}};
+    for (const auto& c : patterns) {
+        SCOPED_TRACE(c.pattern);
+        run = zavutil({"ls", root, sub, "--pattern", c.pattern});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.lines(), std::vector<std::string>{c.name});
+        const nlohmann::json json = parseJson(zavutil({"ls", root, sub, "-p", c.pattern, "--json"}).out);
+        ASSERT_EQ(json["entries"].size(), 1u) << json;
+        EXPECT_EQ(json["entries"][0]["name"], c.name);
+    }
+    const std::string file = (_tree.path(top) / fs::u8path(sub) / fs::u8path(wide)).make_preferred().u8string();
+    EXPECT_EQ(zavutil({"name", file}).lines(), std::vector<std::string>{u8"\u5F71\u7247 \U0001D11E"});
+    const std::string missing = u8"nodir \u00E9 \U0001F3AC";
+    expectFailure(zavutil({"ls", root, missing}), "ZAV_E_DIRNOTFOUND", missing);
 }
 
 TEST_F(ZavutilToolTest, DemoCompletesAndLeavesItsLogFile) {

@@ -40,6 +40,15 @@ enum class ListingOrder {
 /// The ListingOrder of a file system type as the mount table names it.
 ListingOrder listingOrderForFileSystem(const std::string& fsType);
 
+#if !defined(_WIN32)
+/// The order that every search of the POSIX backend takes in place of its mount's, or null (the default) for
+/// the order of the mount table's file-system type. Tests and benchmarks list in FAT's directory order with
+/// it where no FAT-family volume can be mounted. Installs `order` and returns the one replaced; the exchange
+/// is atomic, made while no search starts.
+using ListingOrderFunction = ListingOrder (*)();
+ListingOrderFunction setListingOrderOverride(ListingOrderFunction order);
+#endif
+
 /// A 32-bit serial number from a file system's UUID text or a serial file's line: 8 hex digits (FAT's
 /// ABCD-1234) as they stand, 16 (NTFS) their last 8, 32 (a UUID) their first 8; dashes ignored.
 bool serialFromText(const std::string& text, std::uint32_t& serial);
