@@ -83,7 +83,7 @@ char* putDigits(char* out, unsigned value, int width) {
 
 /// What each thread keeps from line to line: its line buffer, and the text of the last second it stamped.
 struct ThreadState {
-    std::string line;
+    std::string line; ///< room for the line being built: its size is the room, not the text
     LocalTimeCache clock;
     LocalTime stamped{}; ///< the second whose text `stamp` holds, milliseconds not used
     char stamp[32] = {};  ///< "2026-12-22 15:04:05."
@@ -99,7 +99,7 @@ thread_local ThreadState gThreadState;
 
 /// Starts `line` with "2026-12-22 15:04:05.123 [16] ": the date and time to the second are formatted once
 /// a second per thread, the rest in a buffer, appended at once.
-void appendPrefix(ThreadState& state, std::string& line, std::uint32_t level) {
+void appendPrefix(ThreadState& state, TextOut& line, std::uint32_t level) {
     const LocalTime now = currentLocalTime(state.clock);
     const LocalTime& last = state.stamped;
     if (state.stampLength == 0 || now.second != last.second || now.minute != last.minute ||
@@ -126,8 +126,8 @@ void appendPrefix(ThreadState& state, std::string& line, std::uint32_t level) {
         state.stampLength = static_cast<std::size_t>(out - state.stamp);
         state.stamped = now;
     }
-    char prefix[64];
-    std::memcpy(prefix, state.stamp, state.stampLength);
+    char* prefix = line.room(64);
+    std::memcpy(prefix, state.stamp, sizeof state.stamp); // all of it: a copy of fixed size needs no call
     char* out = putDigits(prefix + state.stampLength, static_cast<unsigned>(now.millisecond), 3);
     *out++ = ' ';
     *out++ = '[';
@@ -138,7 +138,7 @@ void appendPrefix(ThreadState& state, std::string& line, std::uint32_t level) {
     out = putDigits(out, level, levelDigits);
     *out++ = ']';
     *out++ = ' ';
-    line.append(prefix, static_cast<std::size_t>(out - prefix));
+    line.advance(static_cast<std::size_t>(out - prefix));
 }
 
 /// Waits a moment inside a spin.
@@ -203,6 +203,7 @@ public:
             // Lines that took the file in use still go there, in the write in progress or in the batch that
             // waits for it; the file closes after them.
             _file.swap(shared);
+            retire(shared);
             _path = std::move(name);
             return 0;
         } catch (const std::bad_alloc&) {
@@ -218,6 +219,7 @@ public:
             std::lock_guard<SpinLock> guard(_lock);
             _shutDown = true;
             file.swap(_file);
+            retire(file);
         }
         // Closed here unless lines are being written to it or wait for that write: then after them.
         return 0;
@@ -289,23 +291,24 @@ private:
             // Each thread builds its lines in a buffer of its own, kept from line to line; the lock is
             // taken only once the line is ready.
             ThreadState& state = gThreadState;
-            std::string& line = state.line;
-            line.clear();
-            line.reserve(kLineRoom);
+            if (state.line.size() < kLineRoom) {
+                state.line.resize(kLineRoom);
+            }
+            TextOut line(state.line);
             appendPrefix(state, line, level);
             appendUTF8Text(line, module);
-            line += ": ";
+            line.append(": ", 2);
             const std::size_t messageStart = line.size();
             appendMessage(line, format, args);
             // Line ends at the end of the message are dropped, so a message written with a trailing "\n"
             // still takes one line.
             while (line.size() > messageStart && (line.back() == '\n' || line.back() == '\r')) {
-                line.pop_back();
+                line.popBack();
             }
-            line.push_back('\n');
-            const std::int32_t result = commit(line);
-            if (line.capacity() > kLargestKeptRoom) {
-                std::string().swap(line); // a very long line does not keep its room for the thread's life
+            line.push('\n');
+            const std::int32_t result = commit(line.data(), line.size());
+            if (state.line.size() > kLargestKeptRoom) {
+                std::string().swap(state.line); // a very long line does not keep its room for the thread's life
             }
             return result;
         } catch (const std::bad_alloc&) {
@@ -315,7 +318,7 @@ private:
         }
     }
 
-    /// Writes `line` to the file in use, returning once the write that holds it has completed. While no
+    /// Writes the `size` bytes of `line` to the file in use, returning once the write that holds it has completed. While no
     /// write is in progress the line is written at once from the caller's buffer; otherwise it joins the
     /// batch that waits for that write. Whichever thread runs when a write ends writes the waiting batch:
     /// one of its callers that is awake, or else the thread that wrote the one before, so that the file
@@ -324,7 +327,7 @@ private:
     /// Writes are numbered in the order they start (one at a time); write n, once complete, stores n in
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
-    std::int32_t commit(const std::string& line) {
+    std::int32_t commit(const char* line, std::size_t size) {
         std::unique_lock<SpinLock> hold(_lock);
         for (;;) {
             if (!_file) {
@@ -342,15 +345,17 @@ private:
         if (!_writing && _pending.waiters.empty()) {
             _writing = true;
             const std::uint32_t number = ++_started;
-            std::shared_ptr<LogFile> file = _file; // closed here, if switched away from meanwhile
+            // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
+            LogFile* file = _file.get();
+            _directFile = file;
             hold.unlock();
-            const bool written = file->append(line.data(), line.size()) == line.size();
+            const bool written = file->append(line, size) == size;
             finishWrite(number);
             return written ? 0 : QRX_E_FAIL;
         }
         // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
         _pending.waiters.reserve(_pending.waiters.size() + 1);
-        _pending.bytes += line;
+        _pending.bytes.append(line, size);
         Waiter me;
         me.end = _pending.bytes.size();
         if (_pending.waiters.empty()) {
@@ -413,9 +418,19 @@ private:
         return wake;
     }
 
+    /// Keeps `file`, just switched away from (the lock held), open while a line is written to it at once.
+    void retire(std::shared_ptr<LogFile>& file) {
+        if (file && file.get() == _directFile) {
+            _retired = std::move(file);
+        }
+    }
+
     /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
     void finishWrite(std::uint32_t number) {
         std::unique_lock<SpinLock> hold(_lock);
+        _directFile = nullptr;
+        // Closed once the lock is let go, if switched away from during the write.
+        const std::shared_ptr<LogFile> retired = std::move(_retired);
         const bool wake = showCompleted(number);
         if (!_pending.waiters.empty() && _pending.asleep == _pending.waiters.size()) {
             // A batch collected meanwhile, and all its callers sleep: this thread writes it.
@@ -531,6 +546,10 @@ private:
     std::uint32_t _started = 0; ///< the number of the last write started
     /// Calls sleep for the next completion shown in _completed[i].
     bool _sleeping[2] = {false, false};
+    /// The file of the line being written at once, not counted; null when none is.
+    const LogFile* _directFile = nullptr;
+    /// That file, once switched away from during the write.
+    std::shared_ptr<LogFile> _retired;
     Batch _pending;  ///< the lines that wait for the write in progress
     Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
     /// The number of the last completed write of each parity; read without the lock.
