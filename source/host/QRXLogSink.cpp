@@ -261,9 +261,12 @@ private:
     /// A call whose line waits in a batch; lives on its caller's stack until the batch is written.
     struct Waiter {
         std::size_t end = 0; ///< the offset just past its line in the batch's bytes
-        /// Whether the line reached the file; set by the writing thread before the batch's completion shows.
-        bool written = false;
-        bool asleep = false; ///< counted in its batch's `asleep`; under the lock
+        /// Whether the line failed to reach the file; set by the writing thread, only when its write fell
+        /// short, before the batch's completion shows (so a write that succeeds touches no waiter).
+        bool failed = false;
+        /// The first line of its batch: the call that writes the batch once the write before it ends.
+        bool leads = false;
+        bool asleep = false; ///< the leading call sleeps in the kernel; under the lock
     };
 
     /// Lines that go out in one write, in the order their calls took the file, to the file they took.
@@ -271,7 +274,7 @@ private:
         std::string bytes;
         std::vector<Waiter*> waiters;
         std::shared_ptr<LogFile> file;
-        std::size_t asleep = 0; ///< waiters that sleep in the kernel
+        bool leaderAsleep = false; ///< the call that leads it sleeps in the kernel
     };
 
     /// A word of its own cache line, read by spinning waits while the lock's line changes hands.
@@ -318,11 +321,12 @@ private:
         }
     }
 
-    /// Writes the `size` bytes of `line` to the file in use, returning once the write that holds it has completed. While no
-    /// write is in progress the line is written at once from the caller's buffer; otherwise it joins the
-    /// batch that waits for that write. Whichever thread runs when a write ends writes the waiting batch:
-    /// one of its callers that is awake, or else the thread that wrote the one before, so that the file
-    /// never idles for a thread to wake up.
+    /// Writes the `size` bytes of `line` to the file in use, returning once the write that holds it has
+    /// completed. While no write is in progress the line is written at once from the caller's buffer;
+    /// otherwise it joins the batch that waits for that write. When a write ends, the waiting batch is
+    /// written by the call that leads it (its first line), or by another of its calls that is awake if the
+    /// leader is slow to run, or, when the leader sleeps, by the thread that wrote the one before, so that
+    /// the file never idles for a thread to wake up.
     ///
     /// Writes are numbered in the order they start (one at a time); write n, once complete, stores n in
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
@@ -360,6 +364,7 @@ private:
         me.end = _pending.bytes.size();
         if (_pending.waiters.empty()) {
             _pending.file = _file;
+            me.leads = true;
         }
         _pending.waiters.push_back(&me);
         const std::uint32_t number = _started + 1;
@@ -370,7 +375,7 @@ private:
             hold.unlock();
             waitForWrite(number, &me);
         }
-        return me.written ? 0 : QRX_E_FAIL;
+        return me.failed ? QRX_E_FAIL : 0;
     }
 
     /// Writes the waiting batch (the lock held, no write in progress, the batch not empty) and then the
@@ -380,14 +385,16 @@ private:
             _writing = true;
             const std::uint32_t number = ++_started;
             std::swap(_pending, _inFlight);
-            _pending.asleep = 0;
+            _pending.leaderAsleep = false;
             hold.unlock();
             // Until the write's completion shows, _inFlight belongs to this thread alone.
             std::shared_ptr<LogFile> file = std::move(_inFlight.file); // closed here, if the last
             const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
-            for (Waiter* waiter : _inFlight.waiters) {
-                // The waiter's call may return once the completion shows: it is not touched after that.
-                waiter->written = waiter->end <= written;
+            if (written < _inFlight.bytes.size()) {
+                for (Waiter* waiter : _inFlight.waiters) {
+                    // The waiter's call may return once the completion shows: it is not touched after that.
+                    waiter->failed = waiter->end > written;
+                }
             }
             _inFlight.waiters.clear();
             _inFlight.bytes.clear();
@@ -396,7 +403,7 @@ private:
             }
             hold.lock();
             const bool wake = showCompleted(number);
-            const bool more = !_pending.waiters.empty() && _pending.asleep == _pending.waiters.size();
+            const bool more = !_pending.waiters.empty() && _pending.leaderAsleep;
             if (!more) {
                 hold.unlock();
             }
@@ -432,8 +439,8 @@ private:
         // Closed once the lock is let go, if switched away from during the write.
         const std::shared_ptr<LogFile> retired = std::move(_retired);
         const bool wake = showCompleted(number);
-        if (!_pending.waiters.empty() && _pending.asleep == _pending.waiters.size()) {
-            // A batch collected meanwhile, and all its callers sleep: this thread writes it.
+        if (!_pending.waiters.empty() && _pending.leaderAsleep) {
+            // A batch collected meanwhile, and the call that leads it sleeps: this thread writes it.
             if (wake) {
                 wakeWaiters(_completed[number % 2].value);
             }
@@ -462,6 +469,9 @@ private:
         if (completed(number)) {
             return;
         }
+        // The call that leads the batch takes it as soon as the write before ends; the others only once
+        // they yield, so that the lock is not raced for at every completion, while a batch whose leader
+        // has lost its processor still does not wait for it.
         bool mayTake = me != nullptr;
         for (;;) {
             const auto start = std::chrono::steady_clock::now();
@@ -476,7 +486,7 @@ private:
                 if (completed(number)) {
                     return;
                 }
-                if (mayTake && completed(number - 1)) {
+                if (mayTake && (me->leads || round >= kPauseChecks) && completed(number - 1)) {
                     std::unique_lock<SpinLock> hold(_lock);
                     if (!_writing && _started + 1 == number) {
                         writeBatches(hold);
@@ -501,11 +511,11 @@ private:
                     return;
                 }
                 // Under the lock: the completion is either shown before, or sees this and wakes; a batch
-                // whose callers all sleep is written by the thread whose write ends before it.
+                // whose leader sleeps is written by the thread whose write ends before it.
                 _sleeping[number % 2] = true;
-                if (me != nullptr && waiting && !me->asleep) {
+                if (me != nullptr && me->leads && waiting) {
                     me->asleep = true;
-                    ++_pending.asleep;
+                    _pending.leaderAsleep = true;
                 }
             }
             waitWhileEquals(_completed[number % 2].value, seen);
@@ -517,7 +527,7 @@ private:
             if (me != nullptr && me->asleep) {
                 me->asleep = false;
                 if (_started + 1 == number) {
-                    --_pending.asleep;
+                    _pending.leaderAsleep = false;
                 }
             }
             mayTake = me != nullptr && _started + 1 == number;
