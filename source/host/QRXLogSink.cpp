@@ -195,6 +195,7 @@ public:
                 return result; // the file in use, if any, stays in use
             }
             auto shared = std::make_shared<LogFile>(std::move(file));
+            Released released;
             std::lock_guard<SpinLock> guard(_lock);
             if (_shutDown) {
                 gLogFileFailure = name + ": the sink is shut down";
@@ -203,7 +204,7 @@ public:
             // Lines that took the file in use still go there, in the write in progress or in the batch that
             // waits for it; the file closes after them.
             _file.swap(shared);
-            retire(shared);
+            retire(shared, released);
             _path = std::move(name);
             return 0;
         } catch (const std::bad_alloc&) {
@@ -215,11 +216,12 @@ public:
 
     std::int32_t QRX_CALL Shutdown() override {
         std::shared_ptr<LogFile> file;
+        Released released;
         {
             std::lock_guard<SpinLock> guard(_lock);
             _shutDown = true;
             file.swap(_file);
-            retire(file);
+            retire(file, released);
         }
         // Closed here unless lines are being written to it or wait for that write: then after them.
         return 0;
@@ -273,6 +275,7 @@ private:
     struct Batch {
         std::string bytes;
         std::vector<Waiter*> waiters;
+        /// The file its lines go to; kept from write to write while it is the file in use.
         std::shared_ptr<LogFile> file;
         bool leaderAsleep = false; ///< the call that leads it sleeps in the kernel
     };
@@ -332,6 +335,7 @@ private:
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     std::int32_t commit(const char* line, std::size_t size) {
+        std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
         std::unique_lock<SpinLock> hold(_lock);
         for (;;) {
             if (!_file) {
@@ -363,7 +367,12 @@ private:
         Waiter me;
         me.end = _pending.bytes.size();
         if (_pending.waiters.empty()) {
-            _pending.file = _file;
+            // The batch keeps its file from write to write: taking a count only when the file changed
+            // spares a shared counter's round trip between processors for every batch.
+            if (_pending.file != _file) {
+                stale = std::move(_pending.file);
+                _pending.file = _file;
+            }
             me.leads = true;
         }
         _pending.waiters.push_back(&me);
@@ -386,9 +395,9 @@ private:
             const std::uint32_t number = ++_started;
             std::swap(_pending, _inFlight);
             _pending.leaderAsleep = false;
+            // Until the write's completion shows, _inFlight belongs to this thread alone; it holds the file.
+            LogFile* file = _inFlight.file.get();
             hold.unlock();
-            // Until the write's completion shows, _inFlight belongs to this thread alone.
-            std::shared_ptr<LogFile> file = std::move(_inFlight.file); // closed here, if the last
             const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
             if (written < _inFlight.bytes.size()) {
                 for (Waiter* waiter : _inFlight.waiters) {
@@ -402,9 +411,14 @@ private:
                 std::string().swap(_inFlight.bytes);
             }
             hold.lock();
+            // The last write to a file switched away from: closed below, once the lock is let go.
+            std::shared_ptr<LogFile> switchedFrom;
+            if (_inFlight.file != _file) {
+                switchedFrom = std::move(_inFlight.file);
+            }
             const bool wake = showCompleted(number);
             const bool more = !_pending.waiters.empty() && _pending.leaderAsleep;
-            if (!more) {
+            if (!more || switchedFrom) {
                 hold.unlock();
             }
             if (wake) {
@@ -412,6 +426,14 @@ private:
             }
             if (!more) {
                 return;
+            }
+            if (switchedFrom) {
+                switchedFrom.reset();
+                hold.lock();
+                if (_writing || _pending.waiters.empty()) {
+                    hold.unlock(); // taken meanwhile
+                    return;
+                }
             }
         }
     }
@@ -425,10 +447,23 @@ private:
         return wake;
     }
 
-    /// Keeps `file`, just switched away from (the lock held), open while a line is written to it at once.
-    void retire(std::shared_ptr<LogFile>& file) {
+    /// Files let go by a switch away from the file in use, closed once the lock is let go.
+    struct Released {
+        std::shared_ptr<LogFile> files[2];
+    };
+
+    /// After a switch away from `file` (the lock held): keeps it open while a line is written to it at
+    /// once, and lets go of the files that batches not in use still hold (a batch keeps its file from
+    /// write to write).
+    void retire(std::shared_ptr<LogFile>& file, Released& released) {
         if (file && file.get() == _directFile) {
             _retired = std::move(file);
+        }
+        if (_pending.waiters.empty()) {
+            released.files[0] = std::move(_pending.file);
+        }
+        if (!_writing || _directFile != nullptr) { // no batch is being written
+            released.files[1] = std::move(_inFlight.file);
         }
     }
 
