@@ -28,6 +28,9 @@ std::uint32_t decode(const std::uint32_t* text, std::size_t count, std::size_t* 
 /// never read as part of a character.
 template <class Unit>
 std::uint32_t decodeNext(const Unit*& p, const Unit* end) {
+    if (*p < 0x80) {
+        return *p++; // ASCII, the common case, without a call
+    }
     std::size_t used = 1;
     const std::uint32_t c = decode(p, static_cast<std::size_t>(end - p), &used);
     p += used;
@@ -39,10 +42,12 @@ template <class Unit>
 const Unit* endOf(const Unit* text) {
     return text + unicode::textLength(text, SIZE_MAX);
 }
+const unsigned char* endOf(const unsigned char* text) {
+    return text + std::strlen(reinterpret_cast<const char*>(text));
+}
 
-void appendUTF8(std::string& out, std::uint32_t c) {
-    unsigned char units[4];
-    out.append(reinterpret_cast<const char*>(units), unicode::encodeUTF8(c, units));
+void appendUTF8(TextOut& out, std::uint32_t c) {
+    out.advance(unicode::encodeUTF8(c, reinterpret_cast<unsigned char*>(out.room(4))));
 }
 
 /// The length of the run of ASCII units at `p` that holds no `stop` unit (zero always stops it); `end` is
@@ -65,8 +70,15 @@ std::size_t asciiRun(const unsigned char* p, const unsigned char* end, unsigned 
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, p + n, sizeof chunk);
         const std::uint64_t matches = chunk ^ stops; // a zero byte where the stop unit is
-        if (((chunk | ((matches - kOnes) & ~matches)) & kHighBits) != 0) {
-            break; // a byte beyond ASCII or a stop unit in these eight
+        // The high bit of each byte beyond ASCII, and of the first stop unit (a borrow marks only bytes
+        // above the first zero byte, so the lowest mark is exact).
+        const std::uint64_t marks = (chunk | ((matches - kOnes) & ~matches)) & kHighBits;
+        if (marks != 0) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            return n + static_cast<std::size_t>(__builtin_ctzll(marks)) / 8;
+#else
+            break; // found below, a byte at a time
+#endif
         }
         n += 8;
     }
@@ -77,22 +89,22 @@ std::size_t asciiRun(const unsigned char* p, const unsigned char* end, unsigned 
 }
 
 /// Appends `count` ASCII units as the bytes they are.
-void appendAscii(std::string& out, const unsigned char* units, std::size_t count) {
+void appendAscii(TextOut& out, const unsigned char* units, std::size_t count) {
     out.append(reinterpret_cast<const char*>(units), count);
 }
 template <class Unit>
-void appendAscii(std::string& out, const Unit* units, std::size_t count) {
-    const std::size_t at = out.size();
-    out.resize(at + count);
+void appendAscii(TextOut& out, const Unit* units, std::size_t count) {
+    char* at = out.room(count);
     for (std::size_t i = 0; i < count; ++i) {
-        out[at + i] = static_cast<char>(units[i]);
+        at[i] = static_cast<char>(units[i]);
     }
+    out.advance(count);
 }
 
 /// Appends at most `limit` characters of `text` (all when `limit` is negative); returns how many. Runs of
 /// ASCII, which need no decoding, are copied whole.
 template <class Unit>
-std::size_t appendText(std::string& out, const Unit* text, long long limit) {
+std::size_t appendText(TextOut& out, const Unit* text, long long limit) {
     std::size_t count = 0;
     const Unit* end = endOf(text);
     if (limit < 0) {
@@ -153,45 +165,50 @@ struct Directive {
     std::uint32_t conversion = 0;
 };
 
-void pad(std::string& out, long long count, char fill) {
+void pad(TextOut& out, long long count, char fill) {
     if (count > 0) {
         out.append(static_cast<std::size_t>(count), fill);
     }
 }
 
 /// Writes `body` (of `characters` characters) padded to the width.
-void appendPadded(std::string& out, const Directive& directive, const std::string& body,
+void appendPadded(TextOut& out, const Directive& directive, const std::string& body,
                   std::size_t characters) {
     const long long padding = directive.width - static_cast<long long>(characters);
     if (!directive.left) {
         pad(out, padding, ' ');
     }
-    out += body;
+    out.append(body.data(), body.size());
     if (directive.left) {
         pad(out, padding, ' ');
     }
 }
 
-void appendInteger(std::string& out, const Directive& directive, bool negative,
+/// Writes a decimal number with no flag, width or precision: its digits, after a '-' when negative.
+void appendPlainDecimal(TextOut& out, bool negative, unsigned long long magnitude) {
+    char reversed[24];
+    std::size_t count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) {
+        reversed[count++] = '-';
+    }
+    char* at = out.room(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        at[i] = reversed[count - 1 - i];
+    }
+    out.advance(count);
+}
+
+void appendInteger(TextOut& out, const Directive& directive, bool negative,
                    unsigned long long magnitude) {
     // A plain %d, %i or %u (no flag, width or precision), the common case, is written straight out.
     if (!directive.left && !directive.plus && !directive.space && !directive.alternate && !directive.zero &&
         directive.width == 0 && directive.precision < 0 &&
         (directive.conversion == 'd' || directive.conversion == 'i' || directive.conversion == 'u')) {
-        char reversed[24];
-        std::size_t count = 0;
-        do {
-            reversed[count++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (negative) {
-            reversed[count++] = '-';
-        }
-        const std::size_t at = out.size();
-        out.resize(at + count);
-        for (std::size_t i = 0; i < count; ++i) {
-            out[at + i] = reversed[count - 1 - i];
-        }
+        appendPlainDecimal(out, negative, magnitude);
         return;
     }
     const char* digitsOf = directive.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -231,9 +248,9 @@ void appendInteger(std::string& out, const Directive& directive, bool negative,
 
     const long long length = static_cast<long long>(prefix.size() + digits.size());
     if (directive.zero && !directive.left && directive.precision < 0) {
-        out += prefix;
+        out.append(prefix.data(), prefix.size());
         pad(out, directive.width - length, '0');
-        out += digits;
+        out.append(digits.data(), digits.size());
         return;
     }
     appendPadded(out, directive, prefix + digits, static_cast<std::size_t>(length));
@@ -291,7 +308,7 @@ TextKind argumentKind(const Directive& directive, TextKind formatKind) {
 }
 
 /// Appends the text of a string argument straight to `out` (no width, no precision to apply).
-void appendStringDirect(std::string& out, TextKind kind, ArgList& args) {
+void appendStringDirect(TextOut& out, TextKind kind, ArgList& args) {
     switch (kind) {
     case TextKind::utf8:
         if (const auto* text = va_arg(args.list, const unsigned char*)) {
@@ -312,10 +329,24 @@ void appendStringDirect(std::string& out, TextKind kind, ArgList& args) {
         }
         break;
     }
-    out += "(null)";
+    out.append("(null)");
 }
 
-void appendString(std::string& out, const Directive& directive, TextKind kind, ArgList& args) {
+/// Appends at most `limit` characters of the text at `text` (null gives "(null)") to `body`; returns how
+/// many characters, 0 for "(null)".
+template <class Unit>
+std::size_t bodyText(std::string& body, const Unit* text, long long limit) {
+    if (text == nullptr) {
+        body = "(null)";
+        return 0;
+    }
+    TextOut out(body);
+    const std::size_t characters = appendText(out, text, limit);
+    out.finish();
+    return characters;
+}
+
+void appendString(TextOut& out, const Directive& directive, TextKind kind, ArgList& args) {
     if (directive.width == 0 && directive.precision < 0) {
         appendStringDirect(out, kind, args);
         return;
@@ -324,25 +355,13 @@ void appendString(std::string& out, const Directive& directive, TextKind kind, A
     std::size_t characters = 0;
     switch (kind) {
     case TextKind::utf8:
-        if (const auto* text = va_arg(args.list, const unsigned char*)) {
-            characters = appendText(body, text, directive.precision);
-        } else {
-            body = "(null)";
-        }
+        characters = bodyText(body, va_arg(args.list, const unsigned char*), directive.precision);
         break;
     case TextKind::utf16:
-        if (const auto* text = va_arg(args.list, const unsigned short*)) {
-            characters = appendText(body, text, directive.precision);
-        } else {
-            body = "(null)";
-        }
+        characters = bodyText(body, va_arg(args.list, const unsigned short*), directive.precision);
         break;
     case TextKind::utf32:
-        if (const auto* text = va_arg(args.list, const std::uint32_t*)) {
-            characters = appendText(body, text, directive.precision);
-        } else {
-            body = "(null)";
-        }
+        characters = bodyText(body, va_arg(args.list, const std::uint32_t*), directive.precision);
         break;
     }
     if (characters == 0) {
@@ -352,9 +371,9 @@ void appendString(std::string& out, const Directive& directive, TextKind kind, A
 }
 
 template <class Unit>
-void format(std::string& out, const Unit* formatText, va_list source) {
+void format(TextOut& out, const Unit* formatText, va_list source) {
     if (formatText == nullptr) {
-        out += "(null)";
+        out.append("(null)");
         return;
     }
     ArgList args;
@@ -374,8 +393,22 @@ void format(std::string& out, const Unit* formatText, va_list source) {
             appendUTF8(out, c);
             continue;
         }
-        // The conversion's own text, written back as it stands when the conversion is refused or unknown.
-        std::string text = "%";
+        // The conversion's own text (ASCII up to its letter), written back as it stands when the conversion
+        // is refused or unknown.
+        const Unit* text = p - 1;
+        // A plain %s or %d, the common case, is written without parsing flags, width or precision.
+        if (*p == 's') {
+            ++p;
+            appendStringDirect(out, kindOf<Unit>(), args);
+            continue;
+        }
+        if (*p == 'd') {
+            ++p;
+            const int value = va_arg(args.list, int);
+            appendPlainDecimal(out, value < 0,
+                               value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value));
+            continue;
+        }
         Directive directive;
         for (;; ++p) {
             const Unit unit = *p;
@@ -392,65 +425,55 @@ void format(std::string& out, const Unit* formatText, va_list source) {
             } else {
                 break;
             }
-            text += static_cast<char>(unit);
         }
         if (*p == '*') {
-            text += '*';
             ++p;
             const int width = va_arg(args.list, int);
             directive.left = directive.left || width < 0;
             directive.width = width < 0 ? -static_cast<long long>(width) : width;
         } else {
             for (; *p >= '0' && *p <= '9'; ++p) {
-                text += static_cast<char>(*p);
                 directive.width =
                     directive.width < 100000 ? directive.width * 10 + (*p - '0') : directive.width;
             }
         }
         if (*p == '.') {
-            text += '.';
             ++p;
             directive.precision = 0;
             if (*p == '*') {
-                text += '*';
                 ++p;
                 const int precision = va_arg(args.list, int);
                 directive.precision = precision < 0 ? -1 : precision;
             } else {
                 for (; *p >= '0' && *p <= '9'; ++p) {
-                    text += static_cast<char>(*p);
                     directive.precision = directive.precision < 100000 ? directive.precision * 10 + (*p - '0')
                                                                        : directive.precision;
                 }
             }
         }
         if (*p == 'h') {
-            text += 'h';
             ++p;
             directive.length = Length::h;
             if (*p == 'h') {
-                text += 'h';
                 ++p;
                 directive.length = Length::hh;
             }
         } else if (*p == 'l') {
-            text += 'l';
             ++p;
             directive.length = Length::l;
             if (*p == 'l') {
-                text += 'l';
                 ++p;
                 directive.length = Length::ll;
             }
         } else if (*p == 'z') {
-            text += 'z';
             ++p;
             directive.length = Length::z;
         }
         if (*p == 0) {
-            out += text; // a format that ends inside a conversion
+            appendAscii(out, text, static_cast<std::size_t>(p - text)); // a format that ends inside a conversion
             break;
         }
+        const Unit* letter = p;
         directive.conversion = decodeNext(p, end);
         switch (directive.conversion) {
         case 'd':
@@ -477,7 +500,9 @@ void format(std::string& out, const Unit* formatText, va_list source) {
             const int value = va_arg(args.list, int);
             const auto code = static_cast<std::uint32_t>(value);
             std::string body;
-            appendUTF8(body, value >= 0 && isScalarValue(code) ? code : kReplacementCharacter);
+            TextOut bodyOut(body);
+            appendUTF8(bodyOut, value >= 0 && isScalarValue(code) ? code : kReplacementCharacter);
+            bodyOut.finish();
             appendPadded(out, directive, body, 1);
             break;
         }
@@ -486,19 +511,18 @@ void format(std::string& out, const Unit* formatText, va_list source) {
             appendString(out, directive, argumentKind(directive, kindOf<Unit>()), args);
             break;
         case '%':
-            out += '%';
+            out.push('%');
             break;
         case 'n':
             // Refused: nothing is stored through the pointer. It is taken off the list so that the
             // conversions after it still meet their own arguments, and the conversion is written as it
             // stands.
             (void)va_arg(args.list, void*);
-            out += text;
-            out += 'n';
+            appendAscii(out, text, static_cast<std::size_t>(p - text));
             break;
         default:
             // Unknown: written as it stands, no argument taken.
-            out += text;
+            appendAscii(out, text, static_cast<std::size_t>(letter - text));
             appendUTF8(out, directive.conversion);
             break;
         }
@@ -513,52 +537,54 @@ std::string convert(const Unit* text) {
 
 } // namespace
 
-void appendMessage(std::string& out, const unsigned char* format, va_list args) {
+void appendMessage(TextOut& out, const unsigned char* format, va_list args) {
     qrx::format(out, format, args);
 }
-void appendMessage(std::string& out, const unsigned short* format, va_list args) {
+void appendMessage(TextOut& out, const unsigned short* format, va_list args) {
     qrx::format(out, format, args);
 }
-void appendMessage(std::string& out, const std::uint32_t* format, va_list args) {
+void appendMessage(TextOut& out, const std::uint32_t* format, va_list args) {
     qrx::format(out, format, args);
 }
+
+namespace {
+template <class Unit>
+std::string formatted(const Unit* format, va_list args) {
+    std::string text;
+    TextOut out(text);
+    qrx::format(out, format, args);
+    out.finish();
+    return text;
+}
+
+template <class Unit>
+void appendTextOrNull(TextOut& out, const Unit* text) {
+    if (text == nullptr) {
+        out.append("(null)");
+    } else {
+        appendText(out, text, -1);
+    }
+}
+} // namespace
 
 std::string formatMessage(const unsigned char* format, va_list args) {
-    std::string out;
-    qrx::format(out, format, args);
-    return out;
+    return formatted(format, args);
 }
 std::string formatMessage(const unsigned short* format, va_list args) {
-    std::string out;
-    qrx::format(out, format, args);
-    return out;
+    return formatted(format, args);
 }
 std::string formatMessage(const std::uint32_t* format, va_list args) {
-    std::string out;
-    qrx::format(out, format, args);
-    return out;
+    return formatted(format, args);
 }
 
-void appendUTF8Text(std::string& out, const unsigned char* text) {
-    if (text == nullptr) {
-        out += "(null)";
-    } else {
-        appendText(out, text, -1);
-    }
+void appendUTF8Text(TextOut& out, const unsigned char* text) {
+    appendTextOrNull(out, text);
 }
-void appendUTF8Text(std::string& out, const unsigned short* text) {
-    if (text == nullptr) {
-        out += "(null)";
-    } else {
-        appendText(out, text, -1);
-    }
+void appendUTF8Text(TextOut& out, const unsigned short* text) {
+    appendTextOrNull(out, text);
 }
-void appendUTF8Text(std::string& out, const std::uint32_t* text) {
-    if (text == nullptr) {
-        out += "(null)";
-    } else {
-        appendText(out, text, -1);
-    }
+void appendUTF8Text(TextOut& out, const std::uint32_t* text) {
+    appendTextOrNull(out, text);
 }
 
 std::string toUTF8(const unsigned char* text) {

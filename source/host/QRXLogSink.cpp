@@ -83,7 +83,7 @@ char* putDigits(char* out, unsigned value, int width) {
 
 /// What each thread keeps from line to line: its line buffer, and the text of the last second it stamped.
 struct ThreadState {
-    std::string line;
+    std::string line; ///< room for the line being built: its size is the room, not the text
     LocalTimeCache clock;
     LocalTime stamped{}; ///< the second whose text `stamp` holds, milliseconds not used
     char stamp[32] = {};  ///< "2026-12-22 15:04:05."
@@ -99,7 +99,7 @@ thread_local ThreadState gThreadState;
 
 /// Starts `line` with "2026-12-22 15:04:05.123 [16] ": the date and time to the second are formatted once
 /// a second per thread, the rest in a buffer, appended at once.
-void appendPrefix(ThreadState& state, std::string& line, std::uint32_t level) {
+void appendPrefix(ThreadState& state, TextOut& line, std::uint32_t level) {
     const LocalTime now = currentLocalTime(state.clock);
     const LocalTime& last = state.stamped;
     if (state.stampLength == 0 || now.second != last.second || now.minute != last.minute ||
@@ -126,8 +126,8 @@ void appendPrefix(ThreadState& state, std::string& line, std::uint32_t level) {
         state.stampLength = static_cast<std::size_t>(out - state.stamp);
         state.stamped = now;
     }
-    char prefix[64];
-    std::memcpy(prefix, state.stamp, state.stampLength);
+    char* prefix = line.room(64);
+    std::memcpy(prefix, state.stamp, sizeof state.stamp); // all of it: a copy of fixed size needs no call
     char* out = putDigits(prefix + state.stampLength, static_cast<unsigned>(now.millisecond), 3);
     *out++ = ' ';
     *out++ = '[';
@@ -138,7 +138,7 @@ void appendPrefix(ThreadState& state, std::string& line, std::uint32_t level) {
     out = putDigits(out, level, levelDigits);
     *out++ = ']';
     *out++ = ' ';
-    line.append(prefix, static_cast<std::size_t>(out - prefix));
+    line.advance(static_cast<std::size_t>(out - prefix));
 }
 
 /// Waits a moment inside a spin.
@@ -195,6 +195,7 @@ public:
                 return result; // the file in use, if any, stays in use
             }
             auto shared = std::make_shared<LogFile>(std::move(file));
+            Released released;
             std::lock_guard<SpinLock> guard(_lock);
             if (_shutDown) {
                 gLogFileFailure = name + ": the sink is shut down";
@@ -203,6 +204,7 @@ public:
             // Lines that took the file in use still go there, in the write in progress or in the batch that
             // waits for it; the file closes after them.
             _file.swap(shared);
+            retire(shared, released);
             _path = std::move(name);
             return 0;
         } catch (const std::bad_alloc&) {
@@ -214,10 +216,12 @@ public:
 
     std::int32_t QRX_CALL Shutdown() override {
         std::shared_ptr<LogFile> file;
+        Released released;
         {
             std::lock_guard<SpinLock> guard(_lock);
             _shutDown = true;
             file.swap(_file);
+            retire(file, released);
         }
         // Closed here unless lines are being written to it or wait for that write: then after them.
         return 0;
@@ -259,17 +263,21 @@ private:
     /// A call whose line waits in a batch; lives on its caller's stack until the batch is written.
     struct Waiter {
         std::size_t end = 0; ///< the offset just past its line in the batch's bytes
-        /// Whether the line reached the file; set by the writing thread before the batch's completion shows.
-        bool written = false;
-        bool asleep = false; ///< counted in its batch's `asleep`; under the lock
+        /// Whether the line failed to reach the file; set by the writing thread, only when its write fell
+        /// short, before the batch's completion shows (so a write that succeeds touches no waiter).
+        bool failed = false;
+        /// The first line of its batch: the call that writes the batch once the write before it ends.
+        bool leads = false;
+        bool asleep = false; ///< the leading call sleeps in the kernel; under the lock
     };
 
     /// Lines that go out in one write, in the order their calls took the file, to the file they took.
     struct Batch {
         std::string bytes;
         std::vector<Waiter*> waiters;
+        /// The file its lines go to; kept from write to write while it is the file in use.
         std::shared_ptr<LogFile> file;
-        std::size_t asleep = 0; ///< waiters that sleep in the kernel
+        bool leaderAsleep = false; ///< the call that leads it sleeps in the kernel
     };
 
     /// A word of its own cache line, read by spinning waits while the lock's line changes hands.
@@ -289,23 +297,24 @@ private:
             // Each thread builds its lines in a buffer of its own, kept from line to line; the lock is
             // taken only once the line is ready.
             ThreadState& state = gThreadState;
-            std::string& line = state.line;
-            line.clear();
-            line.reserve(kLineRoom);
+            if (state.line.size() < kLineRoom) {
+                state.line.resize(kLineRoom);
+            }
+            TextOut line(state.line);
             appendPrefix(state, line, level);
             appendUTF8Text(line, module);
-            line += ": ";
+            line.append(": ", 2);
             const std::size_t messageStart = line.size();
             appendMessage(line, format, args);
             // Line ends at the end of the message are dropped, so a message written with a trailing "\n"
             // still takes one line.
             while (line.size() > messageStart && (line.back() == '\n' || line.back() == '\r')) {
-                line.pop_back();
+                line.popBack();
             }
-            line.push_back('\n');
-            const std::int32_t result = commit(line);
-            if (line.capacity() > kLargestKeptRoom) {
-                std::string().swap(line); // a very long line does not keep its room for the thread's life
+            line.push('\n');
+            const std::int32_t result = commit(line.data(), line.size());
+            if (state.line.size() > kLargestKeptRoom) {
+                std::string().swap(state.line); // a very long line does not keep its room for the thread's life
             }
             return result;
         } catch (const std::bad_alloc&) {
@@ -315,16 +324,18 @@ private:
         }
     }
 
-    /// Writes `line` to the file in use, returning once the write that holds it has completed. While no
-    /// write is in progress the line is written at once from the caller's buffer; otherwise it joins the
-    /// batch that waits for that write. Whichever thread runs when a write ends writes the waiting batch:
-    /// one of its callers that is awake, or else the thread that wrote the one before, so that the file
-    /// never idles for a thread to wake up.
+    /// Writes the `size` bytes of `line` to the file in use, returning once the write that holds it has
+    /// completed. While no write is in progress the line is written at once from the caller's buffer;
+    /// otherwise it joins the batch that waits for that write. When a write ends, the waiting batch is
+    /// written by the call that leads it (its first line), or by another of its calls that is awake if the
+    /// leader is slow to run, or, when the leader sleeps, by the thread that wrote the one before, so that
+    /// the file never idles for a thread to wake up.
     ///
     /// Writes are numbered in the order they start (one at a time); write n, once complete, stores n in
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
-    std::int32_t commit(const std::string& line) {
+    std::int32_t commit(const char* line, std::size_t size) {
+        std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
         std::unique_lock<SpinLock> hold(_lock);
         for (;;) {
             if (!_file) {
@@ -342,19 +353,27 @@ private:
         if (!_writing && _pending.waiters.empty()) {
             _writing = true;
             const std::uint32_t number = ++_started;
-            std::shared_ptr<LogFile> file = _file; // closed here, if switched away from meanwhile
+            // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
+            LogFile* file = _file.get();
+            _directFile = file;
             hold.unlock();
-            const bool written = file->append(line.data(), line.size()) == line.size();
+            const bool written = file->append(line, size) == size;
             finishWrite(number);
             return written ? 0 : QRX_E_FAIL;
         }
         // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
         _pending.waiters.reserve(_pending.waiters.size() + 1);
-        _pending.bytes += line;
+        _pending.bytes.append(line, size);
         Waiter me;
         me.end = _pending.bytes.size();
         if (_pending.waiters.empty()) {
-            _pending.file = _file;
+            // The batch keeps its file from write to write: taking a count only when the file changed
+            // spares a shared counter's round trip between processors for every batch.
+            if (_pending.file != _file) {
+                stale = std::move(_pending.file);
+                _pending.file = _file;
+            }
+            me.leads = true;
         }
         _pending.waiters.push_back(&me);
         const std::uint32_t number = _started + 1;
@@ -365,7 +384,7 @@ private:
             hold.unlock();
             waitForWrite(number, &me);
         }
-        return me.written ? 0 : QRX_E_FAIL;
+        return me.failed ? QRX_E_FAIL : 0;
     }
 
     /// Writes the waiting batch (the lock held, no write in progress, the batch not empty) and then the
@@ -375,14 +394,16 @@ private:
             _writing = true;
             const std::uint32_t number = ++_started;
             std::swap(_pending, _inFlight);
-            _pending.asleep = 0;
+            _pending.leaderAsleep = false;
+            // Until the write's completion shows, _inFlight belongs to this thread alone; it holds the file.
+            LogFile* file = _inFlight.file.get();
             hold.unlock();
-            // Until the write's completion shows, _inFlight belongs to this thread alone.
-            std::shared_ptr<LogFile> file = std::move(_inFlight.file); // closed here, if the last
             const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
-            for (Waiter* waiter : _inFlight.waiters) {
-                // The waiter's call may return once the completion shows: it is not touched after that.
-                waiter->written = waiter->end <= written;
+            if (written < _inFlight.bytes.size()) {
+                for (Waiter* waiter : _inFlight.waiters) {
+                    // The waiter's call may return once the completion shows: it is not touched after that.
+                    waiter->failed = waiter->end > written;
+                }
             }
             _inFlight.waiters.clear();
             _inFlight.bytes.clear();
@@ -390,9 +411,14 @@ private:
                 std::string().swap(_inFlight.bytes);
             }
             hold.lock();
+            // The last write to a file switched away from: closed below, once the lock is let go.
+            std::shared_ptr<LogFile> switchedFrom;
+            if (_inFlight.file != _file) {
+                switchedFrom = std::move(_inFlight.file);
+            }
             const bool wake = showCompleted(number);
-            const bool more = !_pending.waiters.empty() && _pending.asleep == _pending.waiters.size();
-            if (!more) {
+            const bool more = !_pending.waiters.empty() && _pending.leaderAsleep;
+            if (!more || switchedFrom) {
                 hold.unlock();
             }
             if (wake) {
@@ -400,6 +426,14 @@ private:
             }
             if (!more) {
                 return;
+            }
+            if (switchedFrom) {
+                switchedFrom.reset();
+                hold.lock();
+                if (_writing || _pending.waiters.empty()) {
+                    hold.unlock(); // taken meanwhile
+                    return;
+                }
             }
         }
     }
@@ -413,12 +447,35 @@ private:
         return wake;
     }
 
+    /// Files let go by a switch away from the file in use, closed once the lock is let go.
+    struct Released {
+        std::shared_ptr<LogFile> files[2];
+    };
+
+    /// After a switch away from `file` (the lock held): keeps it open while a line is written to it at
+    /// once, and lets go of the files that batches not in use still hold (a batch keeps its file from
+    /// write to write).
+    void retire(std::shared_ptr<LogFile>& file, Released& released) {
+        if (file && file.get() == _directFile) {
+            _retired = std::move(file);
+        }
+        if (_pending.waiters.empty()) {
+            released.files[0] = std::move(_pending.file);
+        }
+        if (!_writing || _directFile != nullptr) { // no batch is being written
+            released.files[1] = std::move(_inFlight.file);
+        }
+    }
+
     /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
     void finishWrite(std::uint32_t number) {
         std::unique_lock<SpinLock> hold(_lock);
+        _directFile = nullptr;
+        // Closed once the lock is let go, if switched away from during the write.
+        const std::shared_ptr<LogFile> retired = std::move(_retired);
         const bool wake = showCompleted(number);
-        if (!_pending.waiters.empty() && _pending.asleep == _pending.waiters.size()) {
-            // A batch collected meanwhile, and all its callers sleep: this thread writes it.
+        if (!_pending.waiters.empty() && _pending.leaderAsleep) {
+            // A batch collected meanwhile, and the call that leads it sleeps: this thread writes it.
             if (wake) {
                 wakeWaiters(_completed[number % 2].value);
             }
@@ -447,6 +504,9 @@ private:
         if (completed(number)) {
             return;
         }
+        // The call that leads the batch takes it as soon as the write before ends; the others only once
+        // they yield, so that the lock is not raced for at every completion, while a batch whose leader
+        // has lost its processor still does not wait for it.
         bool mayTake = me != nullptr;
         for (;;) {
             const auto start = std::chrono::steady_clock::now();
@@ -461,7 +521,7 @@ private:
                 if (completed(number)) {
                     return;
                 }
-                if (mayTake && completed(number - 1)) {
+                if (mayTake && (me->leads || round >= kPauseChecks) && completed(number - 1)) {
                     std::unique_lock<SpinLock> hold(_lock);
                     if (!_writing && _started + 1 == number) {
                         writeBatches(hold);
@@ -486,11 +546,11 @@ private:
                     return;
                 }
                 // Under the lock: the completion is either shown before, or sees this and wakes; a batch
-                // whose callers all sleep is written by the thread whose write ends before it.
+                // whose leader sleeps is written by the thread whose write ends before it.
                 _sleeping[number % 2] = true;
-                if (me != nullptr && waiting && !me->asleep) {
+                if (me != nullptr && me->leads && waiting) {
                     me->asleep = true;
-                    ++_pending.asleep;
+                    _pending.leaderAsleep = true;
                 }
             }
             waitWhileEquals(_completed[number % 2].value, seen);
@@ -502,7 +562,7 @@ private:
             if (me != nullptr && me->asleep) {
                 me->asleep = false;
                 if (_started + 1 == number) {
-                    --_pending.asleep;
+                    _pending.leaderAsleep = false;
                 }
             }
             mayTake = me != nullptr && _started + 1 == number;
@@ -531,6 +591,10 @@ private:
     std::uint32_t _started = 0; ///< the number of the last write started
     /// Calls sleep for the next completion shown in _completed[i].
     bool _sleeping[2] = {false, false};
+    /// The file of the line being written at once, not counted; null when none is.
+    const LogFile* _directFile = nullptr;
+    /// That file, once switched away from during the write.
+    std::shared_ptr<LogFile> _retired;
     Batch _pending;  ///< the lines that wait for the write in progress
     Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
     /// The number of the last completed write of each parity; read without the lock.

@@ -79,6 +79,35 @@ std::vector<LineId> idsOf(const std::string& text, std::vector<std::string>* pOd
     return ids;
 }
 
+/// Whether this process holds the file at `path` open.
+bool isOpenHere(const std::string& path) {
+#if defined(_WIN32)
+    // A request for the file alone fails while any handle to it is open.
+    const std::wstring wide(path.begin(), path.end()); // the test's paths are ASCII
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << path;
+    return true;
+#else
+    struct stat wanted {};
+    if (stat(path.c_str(), &wanted) != 0) {
+        ADD_FAILURE() << path << " is missing";
+        return false;
+    }
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat open {};
+        if (fstat(fd, &open) == 0 && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino) {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
 class HostLogSinkThreadTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -275,7 +304,8 @@ private:
 
 TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBeforeEndsThoughNoCallFollows) {
     // One call's write is held back long enough that the calls that come meanwhile stop spinning and sleep;
-    // after it no call comes. Their batch must be written by the thread whose write ended.
+    // after it no call comes. Their batch must be written by the thread whose write ended, and the file,
+    // switched away from meanwhile, closed after it.
     const std::string path = _directory + "/stalled.log";
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
@@ -299,6 +329,8 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the calls that came have gone to sleep
+    // The sink switches away meanwhile: the waiting lines still go to the file they took, which then closes.
+    ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
     log.release();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (returned.load() < kThreads && std::chrono::steady_clock::now() < deadline) {
@@ -319,6 +351,7 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
     for (int t = 1; t < kThreads; ++t) {
         EXPECT_NE(text.find(lineText(t, 0) + "\n"), std::string::npos) << "thread " << t;
     }
+    EXPECT_FALSE(isOpenHere(path));
 }
 
 TEST_F(HostLogSinkThreadTest, SwitchingFilesAndShuttingDownUnderThreadsLoseAndRepeatNoLine) {
@@ -354,6 +387,36 @@ TEST_F(HostLogSinkThreadTest, SwitchingFilesAndShuttingDownUnderThreadsLoseAndRe
     }
     EXPECT_GT(written, 60 * 40 - kThreads);
     expectEachWrittenLineOnce({files[0], files[1], files[2]}, results);
+}
+
+TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromClosesOnceTheLinesThatTookItAreWritten) {
+    // Lines from many threads at once go out in batches, which keep the file from write to write; none of
+    // them may keep a file open once the sink has switched away from it and its lines are written.
+    const std::string first = _directory + "/first.log";
+    const std::string second = _directory + "/second.log";
+    constexpr int kThreads = 8;
+    constexpr int kLines = 300;
+    ASSERT_EQ(setLogFile(first), 0);
+    auto results = logFromThreads(kThreads, [](int, int index) { return index < kLines; });
+    EXPECT_TRUE(isOpenHere(first));
+    ASSERT_EQ(setLogFile(second), 0);
+    EXPECT_FALSE(isOpenHere(first));
+    EXPECT_TRUE(isOpenHere(second));
+    expectEachWrittenLineOnce({first}, results);
+
+    // Switched back while the threads write: the second file closes after its last batch.
+    std::atomic<bool> switched{false};
+    results = logFromThreads(kThreads, [&](int thread, int index) {
+        if (thread == 0 && index == kLines / 2) {
+            EXPECT_EQ(setLogFile(first), 0);
+            switched = true;
+        }
+        return index < kLines || !switched.load();
+    });
+    EXPECT_FALSE(isOpenHere(second));
+    EXPECT_TRUE(isOpenHere(first));
+    EXPECT_EQ(_sink->Shutdown(), 0);
+    EXPECT_FALSE(isOpenHere(first));
 }
 
 #if !defined(_WIN32)
