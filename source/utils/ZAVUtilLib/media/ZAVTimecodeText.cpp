@@ -11,6 +11,9 @@ namespace {
 /// The highest rate whose 120 hours (432000 seconds) fit a 32-bit frame count.
 constexpr std::uint32_t kHighestRate = 9942;
 constexpr std::uint64_t kSecondsIn120Hours = 432000;
+/// The room for the shortest label with two-digit frames and its zero ("00:00:00:00"); one more byte for
+/// three-digit hours.
+constexpr std::size_t kShortLabelSize = 12;
 
 struct Timecode {
     std::uint32_t hours;
@@ -101,11 +104,17 @@ char* writeWideFrames(char* out, std::uint32_t frames, std::uint32_t rate) {
     return writeTwoDigits(out, frames % 100);
 }
 
-/// Writes the label of `timecode` with two-digit frames and `separator` before them at `out` (room for
-/// kTCStringSize) and gives its length with the zero.
+/// 1 for hours from 100 to 119, 0 below: by arithmetic, as a test of the hours becomes a branch that spread
+/// counts mispredict.
+std::size_t hundredsOf(std::uint32_t hours) {
+    return (std::size_t{hours} + 28) >> 7;
+}
+
+/// Writes the label of `timecode` with two-digit frames and `separator` before them at `out` (room for the
+/// label and its zero) and gives its length with the zero. Writes no byte past the zero.
 inline std::size_t writeShortLabel(char* out, const Timecode& timecode, char separator) {
     // Hours stay below 120: a hundreds digit is always 1, and is written over when there is none.
-    const std::size_t hundreds = timecode.hours >= 100 ? 1 : 0;
+    const std::size_t hundreds = hundredsOf(timecode.hours);
     out[0] = '1';
     char* const at = out + hundreds;
     // Byte stores and table loads rather than arithmetic on the digits: the arithmetic units are what a
@@ -118,7 +127,7 @@ inline std::size_t writeShortLabel(char* out, const Timecode& timecode, char sep
     at[8] = separator;
     std::memcpy(at + 9, kTwoDigits.pairs + 2 * std::size_t{timecode.frames}, 2);
     at[11] = '\0';
-    return 12 + hundreds;
+    return kShortLabelSize + hundreds;
 }
 
 /// Writes the label of `timecode` at `out` (room for kTCStringSize) and gives its length with the zero.
@@ -138,16 +147,20 @@ std::size_t writeLabel(char* out, const Timecode& timecode, std::uint32_t rate, 
     return static_cast<std::size_t>(end - out);
 }
 
-/// The label of a drop-frame count at `Rate` 30 or 60 written at `text`, which has room for any label:
-/// the range test and every divisor constant.
+/// The label of a drop-frame count at `Rate` 30 or 60 written at `text`, which has room for `size` bytes and
+/// at least kShortLabelSize: the range test and every divisor constant.
 template <std::uint32_t Rate>
-std::int32_t writeDropFrameLabel(std::int64_t frameCount, char* text) {
+std::int32_t writeDropFrameLabel(std::int64_t frameCount, char* text, std::size_t size) {
     constexpr std::uint64_t kEnd = kSecondsIn120Hours * Rate - 6480u * (Rate / 15);
     // A negative count converts to one far past the end.
     if (static_cast<std::uint64_t>(frameCount) >= kEnd) {
         return E_INVALIDARG;
     }
-    writeShortLabel(text, dropFrameTimecode<Rate>(static_cast<std::uint32_t>(frameCount)), ';');
+    const Timecode timecode = dropFrameTimecode<Rate>(static_cast<std::uint32_t>(frameCount));
+    if (size < kShortLabelSize + hundredsOf(timecode.hours)) {
+        return E_INVALIDARG;
+    }
+    writeShortLabel(text, timecode, ';');
     return S_OK;
 }
 
@@ -194,12 +207,12 @@ std::int32_t ConvertFramesToTCString(std::int64_t frameCount, std::uint32_t rate
     if (text == nullptr) {
         return E_INVALIDARG;
     }
-    if (dropFrame && size >= kTCStringSize) {
+    if (dropFrame && size >= kShortLabelSize) {
         if (rate == 30) {
-            return writeDropFrameLabel<30>(frameCount, text);
+            return writeDropFrameLabel<30>(frameCount, text, size);
         }
         if (rate == 60) {
-            return writeDropFrameLabel<60>(frameCount, text);
+            return writeDropFrameLabel<60>(frameCount, text, size);
         }
     }
     return writeAnyLabel(frameCount, rate, dropFrame, text, size);
