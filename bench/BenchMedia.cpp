@@ -85,10 +85,21 @@ void BM_Timecode_library(benchmark::State& state) {
 }
 BENCHMARK(BM_Timecode_library)->Name("BM_Timecode/library");
 
-/// Frame counts spread over the 120 hours at 30 drop frame, one step per round.
-std::int64_t nextCount(std::int64_t count) {
+void BM_Timecode_library_60(benchmark::State& state) {
+    std::uint32_t hours = 0;
+    for (auto _ : state) {
+        std::uint32_t frames = 0;
+        UTIL::ConvertTCToFrames(hours++ % 24, 59, 59, 59, 60, true, &frames);
+        benchmark::DoNotOptimize(frames);
+    }
+}
+BENCHMARK(BM_Timecode_library_60)->Name("BM_Timecode/library_60");
+
+/// Frame counts spread over the 120 hours (`end` frames), one step per round: every step lands in another
+/// minute, second and frame, and about one in six has hours from 100 on.
+std::int64_t nextCount(std::int64_t count, std::int64_t end = 12947040) {
     count += 1234567;
-    return count >= 12947040 ? count - 12947040 : count;
+    return count >= end ? count - end : count;
 }
 
 void BM_Timecode_inverse(benchmark::State& state) {
@@ -101,6 +112,17 @@ void BM_Timecode_inverse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Timecode_inverse)->Name("BM_Timecode/inverse");
+
+void BM_Timecode_inverse_60(benchmark::State& state) {
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        char label[UTIL::kTCStringSize];
+        UTIL::ConvertFramesToTCString(count, 60, true, label, sizeof label);
+        benchmark::DoNotOptimize(label);
+        count = nextCount(count, 25894080);
+    }
+}
+BENCHMARK(BM_Timecode_inverse_60)->Name("BM_Timecode/inverse_60");
 
 void BM_Timecode_inverse_fields(benchmark::State& state) {
     std::int64_t count = 0;

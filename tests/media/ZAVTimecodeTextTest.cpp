@@ -169,6 +169,46 @@ TEST(ZAVTimecodeTextTest, TheLastHourEndsAtTheMaximumDuration) {
     }
 }
 
+TEST(ZAVTimecodeTextTest, LabelsInAnExactBufferAgreeWithLabelsInAFullOneOverTheWholeDuration) {
+    // Around each boundary of every ten minutes of the 120 hours, where the hours reach three digits too:
+    // the label written where any label fits and the label written into a buffer of exactly its length
+    // must be the same text, that of the count's fields.
+    for (const std::uint32_t rate : {30u, 60u}) {
+        const std::uint32_t drop = rate / 15;
+        const std::uint32_t tenMinutes = 600 * rate - 9 * drop;
+        const std::uint32_t offsets[] = {0,
+                                         drop - 1,
+                                         drop,
+                                         60 * rate - 1,
+                                         60 * rate,
+                                         60 * rate + 1,
+                                         5 * (60 * rate - drop) + drop,
+                                         tenMinutes - 1};
+        for (std::int64_t block = 0; block < 720; ++block) {
+            for (const std::uint32_t offset : offsets) {
+                const std::int64_t count = block * tenMinutes + offset;
+                SCOPED_TRACE(std::to_string(count) + " at " + std::to_string(rate));
+                std::uint32_t f[4] = {};
+                ASSERT_EQ(ConvertFramesToTC(count, rate, true, &f[0], &f[1], &f[2], &f[3]), S_OK);
+                std::uint32_t back = 0;
+                ConvertTCToFrames(f[0], f[1], f[2], f[3], rate, true, &back);
+                EXPECT_EQ(back, count);
+                char expected[32];
+                std::snprintf(expected, sizeof expected, "%02u:%02u:%02u;%02u", f[0], f[1], f[2], f[3]);
+                char full[UTIL::kTCStringSize];
+                ASSERT_EQ(ConvertFramesToTCString(count, rate, true, full, sizeof full), S_OK);
+                EXPECT_STREQ(full, expected);
+                const std::size_t needed = std::strlen(expected) + 1;
+                char exact[UTIL::kTCStringSize + 1];
+                std::memset(exact, 'x', sizeof exact);
+                ASSERT_EQ(ConvertFramesToTCString(count, rate, true, exact, needed), S_OK);
+                EXPECT_STREQ(exact, expected);
+                EXPECT_EQ(exact[needed], 'x');
+            }
+        }
+    }
+}
+
 TEST(ZAVTimecodeTextTest, RefusesCountsOutsideTheMaximumDurationAndRatesWithoutOneAndWritesNothing) {
     constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();

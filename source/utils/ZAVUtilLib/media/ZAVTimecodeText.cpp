@@ -11,6 +11,9 @@ namespace {
 /// The highest rate whose 120 hours (432000 seconds) fit a 32-bit frame count.
 constexpr std::uint32_t kHighestRate = 9942;
 constexpr std::uint64_t kSecondsIn120Hours = 432000;
+/// The room for the shortest label with two-digit frames and its zero ("00:00:00:00"); one more byte for
+/// three-digit hours.
+constexpr std::size_t kShortLabelSize = 12;
 
 struct Timecode {
     std::uint32_t hours;
@@ -28,16 +31,16 @@ Timecode dropFrameTimecode(std::uint32_t count) {
     constexpr std::uint32_t kFullMinute = 60 * Rate;
     constexpr std::uint32_t kDroppingMinute = kFullMinute - kDrop;
     constexpr std::uint32_t kTenMinutes = 10 * kFullMinute - 9 * kDrop;
+    // Six blocks of ten minutes to the hour: the block gives the hours and the tens of the minutes.
     const std::uint32_t blocks = count / kTenMinutes;
-    const std::uint32_t rest = count % kTenMinutes;
-    // Minute 0 of the block keeps every frame; the labels of a dropping minute start at kDrop. Both forms
-    // are worked out and one chosen, without a branch that the counts would make unpredictable.
-    const bool dropping = rest >= kFullMinute;
-    const std::uint32_t intoDropping = rest - kFullMinute;
-    const std::uint32_t minute = dropping ? 1 + intoDropping / kDroppingMinute : 0;
-    const std::uint32_t within = dropping ? intoDropping % kDroppingMinute + kDrop : rest;
-    const std::uint32_t minutes = blocks * 10 + minute;
-    return Timecode{minutes / 60, minutes % 60, within / Rate, within % Rate};
+    const std::uint32_t rest = count - blocks * kTenMinutes;
+    // Minute m > 0 of a block starts at m x kDroppingMinute + kDrop with the label frame kDrop, so one
+    // division of the rest past kDrop gives the minute and one product the frame within it, minute 0
+    // included (its first kDrop frames are taken as kDrop for the division only).
+    const std::uint32_t minute = ((rest < kDrop ? kDrop : rest) - kDrop) / kDroppingMinute;
+    const std::uint32_t within = rest - minute * kDroppingMinute;
+    const std::uint32_t hours = blocks / 6;
+    return Timecode{hours, (blocks - hours * 6) * 10 + minute, within / Rate, within % Rate};
 }
 
 Timecode plainTimecode(std::uint32_t count, std::uint32_t rate) {
@@ -72,12 +75,13 @@ bool timecodeOf(std::int64_t frameCount, std::uint32_t rate, bool dropFrame, Tim
     return true;
 }
 
-/// "00" to "99", two characters each: a field is written without a division.
+/// The last two digits of 0 to 119, two characters each: a field is written without a division, hours
+/// from 100 on included.
 struct TwoDigits {
-    char pairs[200];
+    char pairs[240];
     constexpr TwoDigits() : pairs() {
-        for (int i = 0; i < 100; ++i) {
-            pairs[2 * i] = static_cast<char>('0' + i / 10);
+        for (int i = 0; i < 120; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10 % 10);
             pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
         }
     }
@@ -100,19 +104,85 @@ char* writeWideFrames(char* out, std::uint32_t frames, std::uint32_t rate) {
     return writeTwoDigits(out, frames % 100);
 }
 
+/// 1 for hours from 100 to 119, 0 below: by arithmetic, as a test of the hours becomes a branch that spread
+/// counts mispredict.
+std::size_t hundredsOf(std::uint32_t hours) {
+    return (std::size_t{hours} + 28) >> 7;
+}
+
+/// Writes the label of `timecode` with two-digit frames and `separator` before them at `out` (room for the
+/// label and its zero) and gives its length with the zero. Writes no byte past the zero.
+inline std::size_t writeShortLabel(char* out, const Timecode& timecode, char separator) {
+    // Hours stay below 120: a hundreds digit is always 1, and is written over when there is none.
+    const std::size_t hundreds = hundredsOf(timecode.hours);
+    out[0] = '1';
+    char* const at = out + hundreds;
+    // Byte stores and table loads rather than arithmetic on the digits: the arithmetic units are what a
+    // label keeps busy.
+    std::memcpy(at, kTwoDigits.pairs + 2 * std::size_t{timecode.hours}, 2);
+    at[2] = ':';
+    std::memcpy(at + 3, kTwoDigits.pairs + 2 * std::size_t{timecode.minutes}, 2);
+    at[5] = ':';
+    std::memcpy(at + 6, kTwoDigits.pairs + 2 * std::size_t{timecode.seconds}, 2);
+    at[8] = separator;
+    std::memcpy(at + 9, kTwoDigits.pairs + 2 * std::size_t{timecode.frames}, 2);
+    at[11] = '\0';
+    return kShortLabelSize + hundreds;
+}
+
 /// Writes the label of `timecode` at `out` (room for kTCStringSize) and gives its length with the zero.
 std::size_t writeLabel(char* out, const Timecode& timecode, std::uint32_t rate, bool drop) {
-    // Hours stay below 120: a hundreds digit is always 1, and is written over when there is none.
+    if (rate <= 100) {
+        return writeShortLabel(out, timecode, drop ? ';' : ':');
+    }
     out[0] = '1';
     char* end = writeTwoDigits(out + (timecode.hours >= 100 ? 1 : 0), timecode.hours % 100);
     *end++ = ':';
     end = writeTwoDigits(end, timecode.minutes);
     *end++ = ':';
     end = writeTwoDigits(end, timecode.seconds);
-    *end++ = drop ? ';' : ':';
-    end = rate <= 100 ? writeTwoDigits(end, timecode.frames) : writeWideFrames(end, timecode.frames, rate);
+    *end++ = ':';
+    end = writeWideFrames(end, timecode.frames, rate);
     *end++ = '\0';
     return static_cast<std::size_t>(end - out);
+}
+
+/// The label of a drop-frame count at `Rate` 30 or 60 written at `text`, which has room for `size` bytes and
+/// at least kShortLabelSize: the range test and every divisor constant.
+template <std::uint32_t Rate>
+std::int32_t writeDropFrameLabel(std::int64_t frameCount, char* text, std::size_t size) {
+    constexpr std::uint64_t kEnd = kSecondsIn120Hours * Rate - 6480u * (Rate / 15);
+    // A negative count converts to one far past the end.
+    if (static_cast<std::uint64_t>(frameCount) >= kEnd) {
+        return E_INVALIDARG;
+    }
+    const Timecode timecode = dropFrameTimecode<Rate>(static_cast<std::uint32_t>(frameCount));
+    if (size < kShortLabelSize + hundredsOf(timecode.hours)) {
+        return E_INVALIDARG;
+    }
+    writeShortLabel(text, timecode, ';');
+    return S_OK;
+}
+
+/// The label of any count at any rate into `size` bytes at `text`. Kept out of ConvertFramesToTCString so
+/// that its drop-frame path does not set up this one's frame.
+[[gnu::noinline]] std::int32_t writeAnyLabel(std::int64_t frameCount, std::uint32_t rate, bool dropFrame,
+                                             char* text, std::size_t size) {
+    Timecode timecode{};
+    if (!timecodeOf(frameCount, rate, dropFrame, &timecode)) {
+        return E_INVALIDARG;
+    }
+    // Written in place when the buffer has room for any label; a smaller one takes it only when it fits.
+    char label[kTCStringSize];
+    char* const out = size >= kTCStringSize ? text : label;
+    const std::size_t length = writeLabel(out, timecode, rate, dropsFrames(rate, dropFrame));
+    if (out == label) {
+        if (size < length) {
+            return E_INVALIDARG;
+        }
+        std::memcpy(text, label, length);
+    }
+    return S_OK;
 }
 
 } // namespace
@@ -134,21 +204,18 @@ std::int32_t ConvertFramesToTC(std::int64_t frameCount, std::uint32_t rate, bool
 
 std::int32_t ConvertFramesToTCString(std::int64_t frameCount, std::uint32_t rate, bool dropFrame, char* text,
                                      std::size_t size) {
-    Timecode timecode{};
-    if (text == nullptr || !timecodeOf(frameCount, rate, dropFrame, &timecode)) {
+    if (text == nullptr) {
         return E_INVALIDARG;
     }
-    // Written in place when the buffer has room for any label; a smaller one takes it only when it fits.
-    char label[kTCStringSize];
-    char* const out = size >= kTCStringSize ? text : label;
-    const std::size_t length = writeLabel(out, timecode, rate, dropsFrames(rate, dropFrame));
-    if (out == label) {
-        if (size < length) {
-            return E_INVALIDARG;
+    if (dropFrame && size >= kShortLabelSize) {
+        if (rate == 30) {
+            return writeDropFrameLabel<30>(frameCount, text, size);
         }
-        std::memcpy(text, label, length);
+        if (rate == 60) {
+            return writeDropFrameLabel<60>(frameCount, text, size);
+        }
     }
-    return S_OK;
+    return writeAnyLabel(frameCount, rate, dropFrame, text, size);
 }
 
 } // namespace UTIL
