@@ -38,6 +38,20 @@ int runWithWideCommandLine(const std::vector<std::string>& words, std::string& o
                            const std::filesystem::path& outTarget, const std::filesystem::path& err);
 #endif
 
+/// What a terminal showed after one run of the tool that had it for standard output and standard error.
+struct TerminalRun {
+    int status = -1;
+    /// The terminal's lines as UTF-16, without trailing blanks; the blank lines after the last text left off.
+    std::vector<UTIL::fs::Text16> lines;
+};
+
+/// Runs the tool with `arguments`, standard output and standard error on one terminal, and reads back what
+/// the terminal shows. The builds differ here only: in the Windows build the terminal is a console (a
+/// pseudo console the test attaches to), whose screen is read back as the UTF-16 characters it holds;
+/// natively it is a pseudo-terminal, whose UTF-8 bytes are read as UTF-16. With `stdoutWritable` false the
+/// tool's standard output is a handle of that terminal that cannot write.
+TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdoutWritable = true);
+
 /// The built tool. Under wine the build tree's POSIX path is reached through drive Z:.
 inline std::string toolPath() {
     std::string path = ZAVUTIL_PATH;

@@ -2,6 +2,7 @@
 #include "Output.h"
 
 #include "QRXHost.h"
+#include "System.h"
 #include "ZAVResult.h"
 
 #include <cerrno>
@@ -195,7 +196,10 @@ std::string jsonString(std::string_view text) {
 
 void printText(std::string_view text) {
     errno = 0;
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (!writeText(stdout, text) && !std::ferror(stdout)) {
+        // Refused by the console itself, which leaves the C stream as it was.
+        throw WriteError{errno != 0 ? errno : EIO};
+    }
     checkOutput();
 }
 

@@ -1,8 +1,10 @@
 // What zavutil asks of the system beyond the library: its per-user log directory, why a log file cannot be
-// opened, and whether standard output is a terminal.
+// opened, whether standard output is a terminal, and the writing of text to standard output and error.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace zavutil {
 
@@ -20,5 +22,11 @@ std::string errorText(int error);
 
 /// True when standard output is a terminal.
 bool stdoutIsTerminal();
+
+/// Writes the UTF-8 `text` to `stream` (stdout or stderr). To a Windows console it goes as UTF-16 through the
+/// console itself, after what the C library holds for the stream, so that the characters show whatever the
+/// console's code page; elsewhere its bytes go through the C library as they are. False when the write
+/// failed, errno then saying why.
+bool writeText(std::FILE* stream, std::string_view text);
 
 } // namespace zavutil

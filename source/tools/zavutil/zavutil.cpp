@@ -13,10 +13,19 @@
 
 namespace zavutil {
 
+namespace {
+
+/// Writes `text` and a line end to standard error; a refused write there has nowhere to be told.
+void printError(const std::string& text) {
+    writeText(stderr, text + "\n");
+}
+
+} // namespace
+
 void reportFailure(const std::string& command, const Failure& failure) {
     const std::string line = failureLine(command, failure);
     std::fflush(stdout); // what was printed before the failure comes first
-    std::fprintf(stderr, "%s\n", line.c_str());
+    printError(line);
 }
 
 namespace {
@@ -185,8 +194,7 @@ int usageError(const std::string& command, const std::string& text) {
     std::fflush(stdout);
     const std::string where = command.empty() ? "" : command + ": ";
     const std::string help = command.empty() ? "zavutil --help" : "zavutil " + command + " --help";
-    std::fprintf(stderr, "zavutil: %s%s\nRun %s for more information.\n", where.c_str(), text.c_str(),
-                 help.c_str());
+    printError("zavutil: " + where + text + "\nRun " + help + " for more information.");
     return kExitUsage;
 }
 
@@ -235,8 +243,7 @@ int main(int argc, char** argv) {
             try {
                 finishOutput();
             } catch (const WriteError& failed) {
-                std::fprintf(stderr, "zavutil: standard output cannot be written: %s\n",
-                             errorText(failed.error).c_str());
+                printError("zavutil: standard output cannot be written: " + errorText(failed.error));
                 return kExitFailure;
             }
             return 0;
@@ -267,13 +274,12 @@ int main(int argc, char** argv) {
         return usageError(command, error.what());
     } catch (const WriteError& error) {
         std::clearerr(stdout);
-        std::fprintf(stderr, "zavutil: %s: standard output cannot be written: %s\n", command.c_str(),
-                     errorText(error.error).c_str());
+        printError("zavutil: " + command + ": standard output cannot be written: " + errorText(error.error));
     } catch (std::int32_t code) {
         reportFailure(command, Failure{code, "", ""});
     } catch (const std::exception& error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "zavutil: %s: %s\n", command.c_str(), error.what());
+        printError("zavutil: " + command + ": " + error.what());
     }
     return kExitFailure;
 }
