@@ -36,6 +36,11 @@ inline const bool kWindowsBuild = UTIL::fs::currentSystem() != UTIL::fs::System:
 /// the tool cannot be started.
 int runWithWideCommandLine(const std::vector<std::string>& words, std::string& out,
                            const std::filesystem::path& outTarget, const std::filesystem::path& err);
+
+/// `utf8Text` as UTF-16 (a byte that is not UTF-8 becomes U+DC00 + byte).
+std::wstring wide(const std::string& utf8Text);
+/// `argument` as one word of a wide command line, as CommandLineToArgvW and the C runtime read it back.
+std::wstring quotedForCommandLine(const std::wstring& argument);
 #endif
 
 /// What a terminal showed after one run of the tool that had it for standard output and standard error.
