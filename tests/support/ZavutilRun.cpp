@@ -23,8 +23,6 @@ HANDLE openForWriting(const std::filesystem::path& file) {
                        &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-} // namespace
-
 /// `argument` as one word of a wide command line, as CommandLineToArgvW and the C runtime read it back:
 /// quoted; a run of backslashes is doubled before a quote (the argument's own, escaped as \", or the closing
 /// one), elsewhere backslashes stand for themselves.
@@ -48,14 +46,21 @@ std::wstring quotedForCommandLine(const std::wstring& argument) {
     return out + L"\"";
 }
 
-int runWithWideCommandLine(const std::vector<std::string>& words, std::string& out,
-                           const std::filesystem::path& outTarget, const std::filesystem::path& err) {
+} // namespace
+
+std::wstring commandLineOf(const std::vector<std::string>& words) {
     // The program's own word is read up to its closing quote, without escapes: a path holds no quote.
-    const std::wstring program = wide(words.at(0));
-    std::wstring commandLine = L"\"" + program + L"\"";
+    std::wstring commandLine = L"\"" + wide(words.at(0)) + L"\"";
     for (std::size_t i = 1; i < words.size(); ++i) {
         commandLine += L" " + quotedForCommandLine(wide(words[i]));
     }
+    return commandLine;
+}
+
+int runWithWideCommandLine(const std::vector<std::string>& words, std::string& out,
+                           const std::filesystem::path& outTarget, const std::filesystem::path& err) {
+    const std::wstring program = wide(words.at(0));
+    std::wstring commandLine = commandLineOf(words);
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

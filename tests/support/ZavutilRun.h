@@ -17,7 +17,6 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -39,8 +38,17 @@ int runWithWideCommandLine(const std::vector<std::string>& words, std::string& o
 
 /// `utf8Text` as UTF-16 (a byte that is not UTF-8 becomes U+DC00 + byte).
 std::wstring wide(const std::string& utf8Text);
-/// `argument` as one word of a wide command line, as CommandLineToArgvW and the C runtime read it back.
-std::wstring quotedForCommandLine(const std::wstring& argument);
+/// The wide command line of the program `words[0]` and its arguments, each quoted as CommandLineToArgvW
+/// and the C runtime read it back.
+std::wstring commandLineOf(const std::vector<std::string>& words);
+#else
+/// Runs the tool with `arguments`, standard output on a new pseudo-terminal (raw, so that line ends arrive
+/// as written; a descriptor of it that cannot write when `stdoutWritable` is false), standard error in the
+/// file `err` or, when `err` is empty, on the terminal too, standard input on /dev/null. What the terminal
+/// received goes to `received`; returns the exit status, -1 (and a test failure) when the tool cannot be
+/// run.
+int runOnPseudoTerminal(const std::vector<std::string>& arguments, const std::filesystem::path& err,
+                        bool stdoutWritable, std::string& received);
 #endif
 
 /// What a terminal showed after one run of the tool that had it for standard output and standard error.
@@ -168,47 +176,7 @@ protected:
     ToolRun zavutilOnTerminal(const std::vector<std::string>& arguments) {
         ToolRun run;
         const std::filesystem::path err = _tree.path("stderr.txt");
-        const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-            ADD_FAILURE() << "no pseudo-terminal";
-            return run;
-        }
-        const std::string slaveName = ptsname(master);
-        const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
-        termios mode{};
-        tcgetattr(slave, &mode);
-        cfmakeraw(&mode);
-        tcsetattr(slave, TCSANOW, &mode);
-        std::vector<std::string> words = {toolPath()};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        argv.push_back(nullptr);
-        const std::string errPath = err.u8string();
-        const pid_t child = fork();
-        if (child == 0) {
-            const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(slave, STDOUT_FILENO);
-            dup2(errFd, STDERR_FILENO);
-            close(master);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(slave);
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = read(master, buffer, sizeof buffer);
-            if (got <= 0) {
-                break; // EIO once the child has closed the terminal
-            }
-            run.out.append(buffer, static_cast<std::size_t>(got));
-        }
-        close(master);
-        int status = 0;
-        waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.status = runOnPseudoTerminal(arguments, err, true, run.out);
         run.err = readFile(err);
         return run;
     }

@@ -233,10 +233,9 @@ TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdout
     const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (screen != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE && input != INVALID_HANDLE_VALUE) {
-        std::wstring commandLine = L"\"" + wide(toolPath()) + L"\"";
-        for (const std::string& argument : arguments) {
-            commandLine += L" " + quotedForCommandLine(wide(argument));
-        }
+        std::vector<std::string> words = {toolPath()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::wstring commandLine = commandLineOf(words);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -274,15 +273,15 @@ TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdout
 
 namespace zavtest {
 
-TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdoutWritable) {
-    TerminalRun run;
+int runOnPseudoTerminal(const std::vector<std::string>& arguments, const std::filesystem::path& err,
+                        bool stdoutWritable, std::string& received) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         ADD_FAILURE() << "no pseudo-terminal";
         if (master >= 0) {
             close(master);
         }
-        return run;
+        return -1;
     }
     const std::string slaveName = ptsname(master);
     const int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -295,7 +294,7 @@ TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdout
                 close(fd);
             }
         }
-        return run;
+        return -1;
     }
     termios mode{};
     tcgetattr(slave, &mode);
@@ -308,12 +307,12 @@ TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdout
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    const std::string errPath = err.u8string();
     const pid_t child = fork();
     if (child == 0) {
         dup2(output, STDOUT_FILENO);
-        dup2(slave, STDERR_FILENO);
-        const int input = open("/dev/null", O_RDONLY);
-        dup2(input, STDIN_FILENO);
+        dup2(errPath.empty() ? slave : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -321,7 +320,6 @@ TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdout
     if (output != slave) {
         close(output);
     }
-    std::string received;
     char buffer[4096];
     for (;;) {
         const ssize_t got = read(master, buffer, sizeof buffer);
@@ -333,7 +331,13 @@ TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdout
     close(master);
     int status = 0;
     waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdoutWritable) {
+    TerminalRun run;
+    std::string received;
+    run.status = runOnPseudoTerminal(arguments, {}, stdoutWritable, received);
     for (const std::string& line : linesOf(received)) {
         addLine(run.lines, utf16(line));
     }
