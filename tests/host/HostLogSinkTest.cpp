@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -178,6 +179,9 @@ TEST_F(HostLogSinkTest, FormatsTheConversionsOfAUTF8Format) {
          [](IQRXLogger* s) { s->Log(kDebugLevelInfo, u8("m"), u8("ends in a percent sign %")); }},
         {"trailing line feed",
          [](IQRXLogger* s) { s->Log(kDebugLevelInfo, u8("m"), u8("trailing line feed\r\n")); }},
+        // A plain %d at the edges of its sign and range.
+        {"-1|0|-2147483648|2147483647",
+         [](IQRXLogger* s) { s->Log(kDebugLevelInfo, u8("m"), u8("%d|%d|%d|%d"), -1, 0, INT_MIN, INT_MAX); }},
     };
     for (const auto& c : cases) {
         c.write(_sink);
