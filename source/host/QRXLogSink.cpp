@@ -4,6 +4,12 @@
 #include "QRXFormat.h"
 #include "QRXLogLine.h"
 #include "QRXObject.h"
+// The platform's file calls, compiled with the sink so that its write inlines into the sink's.
+#if defined(_WIN32)
+#include "Win32/QRXLogSinkWin32.inc"
+#else
+#include "Posix/QRXLogSinkPosix.inc"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -251,8 +257,32 @@ private:
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     std::int32_t commit(const char* line, std::size_t size) {
-        std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
         std::unique_lock<SpinLock> hold(_lock);
+        if (_file && !_writing && _pending.waiters.empty()) {
+            return writeAtOnce(hold, line, size);
+        }
+        return commitQueued(hold, line, size);
+    }
+
+    /// Writes the line at once (the lock held, a file in use, no write in progress, no batch waiting);
+    /// unlocks. Kept inline down to the system call, so that few returns follow the write: each costs a
+    /// misprediction once the kernel has run.
+    std::int32_t writeAtOnce(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
+        _writing = true;
+        const std::uint32_t number = ++_started;
+        // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
+        LogFile* file = _file.get();
+        _directFile = file;
+        hold.unlock();
+        const bool written = file->append(line, size) == size;
+        finishWrite(number);
+        return written ? 0 : QRX_E_FAIL;
+    }
+
+    /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
+    [[gnu::noinline]] std::int32_t commitQueued(std::unique_lock<SpinLock>& hold, const char* line,
+                                                std::size_t size) {
+        std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
         for (;;) {
             if (!_file) {
                 return 1;
@@ -267,15 +297,7 @@ private:
             hold.lock();
         }
         if (!_writing && _pending.waiters.empty()) {
-            _writing = true;
-            const std::uint32_t number = ++_started;
-            // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
-            LogFile* file = _file.get();
-            _directFile = file;
-            hold.unlock();
-            const bool written = file->append(line, size) == size;
-            finishWrite(number);
-            return written ? 0 : QRX_E_FAIL;
+            return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
         }
         // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
         _pending.waiters.reserve(_pending.waiters.size() + 1);
@@ -387,6 +409,19 @@ private:
     void finishWrite(std::uint32_t number) {
         std::unique_lock<SpinLock> hold(_lock);
         _directFile = nullptr;
+        if (__builtin_expect(_retired != nullptr || !_pending.waiters.empty(), 0)) {
+            finishWriteAfterOthers(hold, number);
+            return;
+        }
+        const bool wake = showCompleted(number);
+        hold.unlock();
+        if (__builtin_expect(wake, 0)) {
+            wakeWaiters(_completed[number % 2].value);
+        }
+    }
+
+    /// finishWrite when the file was switched away from during the write, or lines wait for it.
+    [[gnu::noinline]] void finishWriteAfterOthers(std::unique_lock<SpinLock>& hold, std::uint32_t number) {
         // Closed once the lock is let go, if switched away from during the write.
         const std::shared_ptr<LogFile> retired = std::move(_retired);
         const bool wake = showCompleted(number);
