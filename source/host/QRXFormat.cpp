@@ -184,20 +184,21 @@ void appendPadded(TextOut& out, const Directive& directive, const std::string& b
     }
 }
 
-/// Writes a decimal number with no flag, width or precision: its digits, after a '-' when negative.
+/// Writes a decimal number with no flag, width or precision: its digits, after a '-' when negative. The
+/// digits are counted first and written in place, last to first.
 void appendPlainDecimal(TextOut& out, bool negative, unsigned long long magnitude) {
-    char reversed[24];
-    std::size_t count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) {
-        reversed[count++] = '-';
+    std::size_t digits = 1;
+    for (unsigned long long rest = magnitude; rest >= 10; rest /= 10) {
+        ++digits;
     }
+    const std::size_t count = digits + (negative ? 1 : 0);
     char* at = out.room(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        at[i] = reversed[count - 1 - i];
+    if (negative) {
+        *at = '-';
+    }
+    for (char* p = at + count; digits != 0; --digits) {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
     }
     out.advance(count);
 }

@@ -92,6 +92,16 @@ inline void pause() {
 class SpinLock {
 public:
     void lock() {
+        if (__builtin_expect(!_held.exchange(true, std::memory_order_acquire), 1)) {
+            return;
+        }
+        lockHeld();
+    }
+    void unlock() { _held.store(false, std::memory_order_release); }
+
+private:
+    /// The lock is held by another thread: spins, then yields, until it is let go.
+    [[gnu::noinline]] void lockHeld() {
         int round = 0;
         while (_held.exchange(true, std::memory_order_acquire)) {
             while (_held.load(std::memory_order_relaxed)) {
@@ -104,9 +114,7 @@ public:
             }
         }
     }
-    void unlock() { _held.store(false, std::memory_order_release); }
 
-private:
     static constexpr int kSpinRounds = 16;
     std::atomic<bool> _held{false};
 };
@@ -256,7 +264,7 @@ private:
     /// Writes are numbered in the order they start (one at a time); write n, once complete, stores n in
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
-    std::int32_t commit(const char* line, std::size_t size) {
+    [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
         std::unique_lock<SpinLock> hold(_lock);
         if (_file && !_writing && _pending.waiters.empty()) {
             return writeAtOnce(hold, line, size);
@@ -267,13 +275,15 @@ private:
     /// Writes the line at once (the lock held, a file in use, no write in progress, no batch waiting);
     /// unlocks. Kept inline down to the system call, so that few returns follow the write: each costs a
     /// misprediction once the kernel has run.
-    std::int32_t writeAtOnce(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
+    [[gnu::always_inline]] std::int32_t writeAtOnce(std::unique_lock<SpinLock>& hold, const char* line,
+                                                    std::size_t size) {
         _writing = true;
         const std::uint32_t number = ++_started;
         // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
         LogFile* file = _file.get();
         _directFile = file;
-        hold.unlock();
+        hold.release(); // let go without the ownership check
+        _lock.unlock();
         const bool written = file->append(line, size) == size;
         finishWrite(number);
         return written ? 0 : QRX_E_FAIL;
@@ -406,15 +416,16 @@ private:
     }
 
     /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
-    void finishWrite(std::uint32_t number) {
-        std::unique_lock<SpinLock> hold(_lock);
+    [[gnu::always_inline]] void finishWrite(std::uint32_t number) {
+        _lock.lock();
         _directFile = nullptr;
         if (__builtin_expect(_retired != nullptr || !_pending.waiters.empty(), 0)) {
+            std::unique_lock<SpinLock> hold(_lock, std::adopt_lock);
             finishWriteAfterOthers(hold, number);
             return;
         }
         const bool wake = showCompleted(number);
-        hold.unlock();
+        _lock.unlock();
         if (__builtin_expect(wake, 0)) {
             wakeWaiters(_completed[number % 2].value);
         }

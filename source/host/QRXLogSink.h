@@ -32,7 +32,7 @@ public:
     /// Appends the `size` bytes of whole lines in one write, after a line end when the file does not end in
     /// one. Returns how many of the given bytes reached the file: `size` unless the write failed. Defined
     /// by the platform's backend, which the sink compiles with itself, so that the call inlines.
-    inline std::size_t append(const char* data, std::size_t size);
+    [[gnu::always_inline]] inline std::size_t append(const char* data, std::size_t size);
     void close();
 
 private:

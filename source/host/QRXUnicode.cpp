@@ -381,6 +381,9 @@ std::size_t textLength(const unsigned char* text, std::size_t count) {
     if (text == nullptr || count == 0) {
         return 0;
     }
+    if (count > static_cast<std::size_t>(PTRDIFF_MAX)) {
+        return std::strlen(reinterpret_cast<const char*>(text)); // no bound: the zero byte ends the text
+    }
     const void* zero = std::memchr(text, 0, count);
     return zero == nullptr ? count : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - text);
 }
