@@ -240,9 +240,12 @@ public:
         EXPECT_GE(_reader, 0);
 #endif
     }
-    /// From now on a write waits (the file is in use by the sink).
+    /// From now on a write waits (the file is in use by the sink); on POSIX once the pipe is full, which a
+    /// line longer than the pipe holds does. May follow release() to hold writes back again.
     void stall() {
-#if defined(_WIN32)
+#if !defined(_WIN32)
+        stopDraining();
+#else
         const std::wstring wide(_path.begin(), _path.end());
         _handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -260,6 +263,7 @@ public:
         region.OffsetHigh = 0x7FFFFFFF;
         UnlockFileEx(_handle, 0, 1, 0, &region);
         CloseHandle(_handle);
+        _handle = INVALID_HANDLE_VALUE;
 #else
         _draining = std::thread([this] {
             for (;;) {
@@ -283,14 +287,24 @@ public:
 #if defined(_WIN32)
         return readFile(_path);
 #else
-        _stop = true;
-        _draining.join();
+        stopDraining();
         close(_reader);
         return _text;
 #endif
     }
 
 private:
+#if !defined(_WIN32)
+    /// Reads what is left in the pipe and stops reading.
+    void stopDraining() {
+        if (_draining.joinable()) {
+            _stop = true;
+            _draining.join();
+            _stop = false;
+        }
+    }
+#endif
+
     std::string _path;
 #if defined(_WIN32)
     HANDLE _handle = INVALID_HANDLE_VALUE;
@@ -351,6 +365,40 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
     for (int t = 1; t < kThreads; ++t) {
         EXPECT_NE(text.find(lineText(t, 0) + "\n"), std::string::npos) << "thread " << t;
     }
+    EXPECT_FALSE(isOpenHere(path));
+}
+
+TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClosesWhenThatWriteEnds) {
+    // Batches have written to the file, and keep it from write to write; then a line written at once
+    // stalls, and the sink switches away meanwhile. Once that line is written, nothing may hold the file.
+    const std::string path = _directory + "/stalled.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    gExtraLength = 256 * 1024; // more than a pipe holds
+    const std::string first = lineText(0, 0);
+    const std::string last = lineText(0, 1);
+    gExtraLength = 0;
+    std::vector<std::int32_t> results(3, -1);
+    log.stall();
+    std::thread writing([&] { results[0] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(first.c_str())); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write is under way and waits
+    // This line waits for that write: it goes out in a batch, which keeps the file.
+    std::thread batched([&] { results[1] = logLine(1, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    log.release();
+    writing.join();
+    batched.join();
+
+    log.stall();
+    writing = std::thread([&] { results[2] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(last.c_str())); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // written at once, and waits
+    ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
+    log.release();
+    writing.join();
+    const std::string text = log.text(); // the test's own end of the pipe closes too
+    EXPECT_EQ(results, std::vector<std::int32_t>(3, 0));
+    EXPECT_NE(text.find(lineText(1, 0) + "\n"), std::string::npos);
+    EXPECT_NE(text.find(last + "\n"), std::string::npos);
     EXPECT_FALSE(isOpenHere(path));
 }
 
