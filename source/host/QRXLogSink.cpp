@@ -103,7 +103,8 @@ private:
     /// The lock is held by another thread: spins, then yields, until it is let go.
     [[gnu::noinline]] void lockHeld() {
         int round = 0;
-        while (_held.exchange(true, std::memory_order_acquire)) {
+        do {
+            // Reads only, until the lock looks free: the exchange that failed just now has fetched its line.
             while (_held.load(std::memory_order_relaxed)) {
                 if (round < kSpinRounds) {
                     pause();
@@ -112,7 +113,7 @@ private:
                     std::this_thread::yield();
                 }
             }
-        }
+        } while (_held.exchange(true, std::memory_order_acquire));
     }
 
     static constexpr int kSpinRounds = 16;
