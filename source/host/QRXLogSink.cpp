@@ -4,12 +4,14 @@
 #include "QRXFormat.h"
 #include "QRXLogLine.h"
 #include "QRXObject.h"
-// The platform's file calls, compiled with the sink so that its write inlines into the sink's.
+// The platform's file calls and the line's text are compiled with the sink: a line's work stays within this
+// unit, and its write inlines into the sink's.
 #if defined(_WIN32)
 #include "Win32/QRXLogSinkWin32.inc"
 #else
 #include "Posix/QRXLogSinkPosix.inc"
 #endif
+#include "QRXLogLine.inc"
 
 #include <atomic>
 #include <chrono>
@@ -92,19 +94,8 @@ inline void pause() {
 class SpinLock {
 public:
     void lock() {
-        if (__builtin_expect(!_held.exchange(true, std::memory_order_acquire), 1)) {
-            return;
-        }
-        lockHeld();
-    }
-    void unlock() { _held.store(false, std::memory_order_release); }
-
-private:
-    /// The lock is held by another thread: spins, then yields, until it is let go.
-    [[gnu::noinline]] void lockHeld() {
         int round = 0;
-        do {
-            // Reads only, until the lock looks free: the exchange that failed just now has fetched its line.
+        while (_held.exchange(true, std::memory_order_acquire)) {
             while (_held.load(std::memory_order_relaxed)) {
                 if (round < kSpinRounds) {
                     pause();
@@ -113,9 +104,11 @@ private:
                     std::this_thread::yield();
                 }
             }
-        } while (_held.exchange(true, std::memory_order_acquire));
+        }
     }
+    void unlock() { _held.store(false, std::memory_order_release); }
 
+private:
     static constexpr int kSpinRounds = 16;
     std::atomic<bool> _held{false};
 };
