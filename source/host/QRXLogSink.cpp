@@ -4,14 +4,15 @@
 #include "QRXFormat.h"
 #include "QRXLogLine.h"
 #include "QRXObject.h"
-// The platform's file calls and the line's text are compiled with the sink: a line's work stays within this
-// unit, and its write inlines into the sink's.
+// The line's text and the platform's file calls are compiled with the sink: a line's work stays within this
+// unit, and its write inlines into the sink's. (The line's text comes first, before windows.h and its
+// macros.)
+#include "QRXLogLine.inc"
 #if defined(_WIN32)
 #include "Win32/QRXLogSinkWin32.inc"
 #else
 #include "Posix/QRXLogSinkPosix.inc"
 #endif
-#include "QRXLogLine.inc"
 
 #include <atomic>
 #include <chrono>
