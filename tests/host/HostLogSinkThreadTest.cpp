@@ -21,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -468,6 +469,38 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromClosesOnceTheLinesThatTookItA
 }
 
 #if !defined(_WIN32)
+// Natively only: Windows has no signals that cut a write short.
+TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd) {
+    // A pipe takes part of a long write and then waits; a signal then ends the write with what it took.
+    // The sink must write the rest, so that the line arrives whole and its call succeeds.
+    const std::string path = _directory + "/interrupted.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    struct sigaction caught {};
+    caught.sa_handler = [](int) {};
+    sigemptyset(&caught.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &caught, &previous), 0);
+    gExtraLength = 256 * 1024; // more than a pipe holds
+    const std::string longLine = lineText(0, 0);
+    gExtraLength = 0;
+    std::int32_t result = -1;
+    std::thread writing([&] { result = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str())); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the pipe is full and the write waits
+    pthread_kill(writing.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    log.release();
+    writing.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    const std::string text = log.text();
+    EXPECT_EQ(result, 0);
+    const std::size_t at = text.find("] m: ");
+    ASSERT_NE(at, std::string::npos);
+    // Compared by size and then whole, so that a failure does not print a quarter of a megabyte.
+    ASSERT_EQ(text.size() - (at + 5), longLine.size() + 1);
+    EXPECT_TRUE(text.compare(at + 5, longLine.size(), longLine) == 0 && text.back() == '\n');
+}
+
 // Natively only: Windows has no per-process file size limit (HostLogSinkFileTest has the part it has).
 TEST_F(HostLogSinkThreadTest, LinesOfABatchThatTheFullFileCutsFailAndTheOthersArriveWhole) {
     const std::string path = _directory + "/full.log";
