@@ -57,10 +57,32 @@ std::wstring commandLineOf(const std::vector<std::string>& words) {
     return commandLine;
 }
 
-int runWithWideCommandLine(const std::vector<std::string>& words, std::string& out,
-                           const std::filesystem::path& outTarget, const std::filesystem::path& err) {
+bool startWithHandles(const std::vector<std::string>& words, HANDLE input, HANDLE output, HANDLE error,
+                      PROCESS_INFORMATION* pProcess) {
     const std::wstring program = wide(words.at(0));
     std::wstring commandLine = commandLineOf(words);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = error;
+    *pProcess = PROCESS_INFORMATION{};
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, pProcess) != 0;
+}
+
+int waitForExit(PROCESS_INFORMATION& process) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    const int status = GetExitCodeProcess(process.hProcess, &code) ? static_cast<int>(code) : -1;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
+
+int runWithWideCommandLine(const std::vector<std::string>& words, std::string& out,
+                           const std::filesystem::path& outTarget, const std::filesystem::path& err) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -78,15 +100,8 @@ int runWithWideCommandLine(const std::vector<std::string>& words, std::string& o
     const HANDLE error = openForWriting(err);
     int status = -1;
     if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE && error != INVALID_HANDLE_VALUE) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = input;
-        startup.hStdOutput = output;
-        startup.hStdError = error;
         PROCESS_INFORMATION process{};
-        if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &startup, &process)) {
+        if (startWithHandles(words, input, output, error, &process)) {
             // The tool holds the writing end now: the pipe ends when the tool has exited.
             CloseHandle(output);
             output = INVALID_HANDLE_VALUE;
@@ -95,13 +110,7 @@ int runWithWideCommandLine(const std::vector<std::string>& words, std::string& o
             while (pipe != INVALID_HANDLE_VALUE && ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
                 out.append(buffer, got);
             }
-            WaitForSingleObject(process.hProcess, INFINITE);
-            DWORD code = 0;
-            if (GetExitCodeProcess(process.hProcess, &code)) {
-                status = static_cast<int>(code);
-            }
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+            status = waitForExit(process);
         } else {
             ADD_FAILURE() << "the tool cannot be started: error " << GetLastError();
         }

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "ZAVWindows.h"
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +43,12 @@ std::wstring wide(const std::string& utf8Text);
 /// The wide command line of the program `words[0]` and its arguments, each quoted as CommandLineToArgvW
 /// and the C runtime read it back.
 std::wstring commandLineOf(const std::vector<std::string>& words);
+/// Starts the program `words[0]` with the arguments that follow on one wide command line (commandLineOf),
+/// with these inheritable handles as its standard input, output and error. False when it cannot start.
+bool startWithHandles(const std::vector<std::string>& words, HANDLE input, HANDLE output, HANDLE error,
+                      PROCESS_INFORMATION* pProcess);
+/// Waits for the process started so to exit and closes its handles; its exit code, or -1.
+int waitForExit(PROCESS_INFORMATION& process);
 #else
 /// Runs the tool with `arguments`, standard output on a new pseudo-terminal (raw, so that line ends arrive
 /// as written; a descriptor of it that cannot write when `stdoutWritable` is false), standard error in the

@@ -235,23 +235,9 @@ TerminalRun runOnTerminal(const std::vector<std::string>& arguments, bool stdout
     if (screen != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE && input != INVALID_HANDLE_VALUE) {
         std::vector<std::string> words = {toolPath()};
         words.insert(words.end(), arguments.begin(), arguments.end());
-        std::wstring commandLine = commandLineOf(words);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = input;
-        startup.hStdOutput = output;
-        startup.hStdError = screen;
         PROCESS_INFORMATION process{};
-        if (CreateProcessW(wide(toolPath()).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                           nullptr, &startup, &process)) {
-            WaitForSingleObject(process.hProcess, INFINITE);
-            DWORD code = 0;
-            if (GetExitCodeProcess(process.hProcess, &code)) {
-                run.status = static_cast<int>(code);
-            }
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+        if (startWithHandles(words, input, output, screen, &process)) {
+            run.status = waitForExit(process);
             run.lines = TestConsole::screenLines(screen);
         } else {
             ADD_FAILURE() << "the tool cannot be started: error " << GetLastError();
