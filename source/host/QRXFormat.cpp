@@ -1,7 +1,5 @@
 // The log sink's printf engine: conversions, flags, width, precision and length modifiers over three
-// encodings. Compiled with the sink (QRXLogSink.cpp): the text of a plain %s or %d and of the runs between
-// conversions is written by code inlined into the building of the log line, and only the other conversions
-// are calls.
+// encodings.
 #include "QRXFormat.h"
 
 #include "QRXUnicode.h"
@@ -106,7 +104,7 @@ void appendAscii(TextOut& out, const Unit* units, std::size_t count) {
 /// Appends at most `limit` characters of `text` (all when `limit` is negative); returns how many. Runs of
 /// ASCII, which need no decoding, are copied whole.
 template <class Unit>
-[[gnu::always_inline]] inline std::size_t appendText(TextOut& out, const Unit* text, long long limit) {
+std::size_t appendText(TextOut& out, const Unit* text, long long limit) {
     std::size_t count = 0;
     const Unit* end = endOf(text);
     if (limit < 0) {
@@ -174,7 +172,8 @@ void pad(TextOut& out, long long count, char fill) {
 }
 
 /// Writes `body` (of `characters` characters) padded to the width.
-void appendPadded(TextOut& out, const Directive& directive, const std::string& body, std::size_t characters) {
+void appendPadded(TextOut& out, const Directive& directive, const std::string& body,
+                  std::size_t characters) {
     const long long padding = directive.width - static_cast<long long>(characters);
     if (!directive.left) {
         pad(out, padding, ' ');
@@ -187,8 +186,7 @@ void appendPadded(TextOut& out, const Directive& directive, const std::string& b
 
 /// Writes a decimal number with no flag, width or precision: its digits, after a '-' when negative. The
 /// digits are counted first and written in place, last to first.
-[[gnu::always_inline]] inline void appendPlainDecimal(TextOut& out, bool negative,
-                                                      unsigned long long magnitude) {
+void appendPlainDecimal(TextOut& out, bool negative, unsigned long long magnitude) {
     std::size_t digits = 1;
     for (unsigned long long rest = magnitude; rest >= 10; rest /= 10) {
         ++digits;
@@ -205,7 +203,8 @@ void appendPadded(TextOut& out, const Directive& directive, const std::string& b
     out.advance(count);
 }
 
-void appendInteger(TextOut& out, const Directive& directive, bool negative, unsigned long long magnitude) {
+void appendInteger(TextOut& out, const Directive& directive, bool negative,
+                   unsigned long long magnitude) {
     // A plain %d, %i or %u (no flag, width or precision), the common case, is written straight out.
     if (!directive.left && !directive.plus && !directive.space && !directive.alternate && !directive.zero &&
         directive.width == 0 && directive.precision < 0 &&
@@ -310,7 +309,7 @@ TextKind argumentKind(const Directive& directive, TextKind formatKind) {
 }
 
 /// Appends the text of a string argument straight to `out` (no width, no precision to apply).
-[[gnu::always_inline]] inline void appendStringDirect(TextOut& out, TextKind kind, ArgList& args) {
+void appendStringDirect(TextOut& out, TextKind kind, ArgList& args) {
     switch (kind) {
     case TextKind::utf8:
         if (const auto* text = va_arg(args.list, const unsigned char*)) {
@@ -372,138 +371,14 @@ void appendString(TextOut& out, const Directive& directive, TextKind kind, ArgLi
     appendPadded(out, directive, body, characters);
 }
 
-/// Writes the conversion whose text starts at `text` (its '%'), with `p` just past the '%': flags, width,
-/// precision, length and letter. Returns the position after it. Out of line: the common plain %s and %d
-/// never come here.
 template <class Unit>
-[[gnu::noinline]] const Unit* appendConversion(TextOut& out, const Unit* text, const Unit* p, const Unit* end,
-                                               ArgList& args) {
-    Directive directive;
-    for (;; ++p) {
-        const Unit unit = *p;
-        if (unit == '-') {
-            directive.left = true;
-        } else if (unit == '+') {
-            directive.plus = true;
-        } else if (unit == ' ') {
-            directive.space = true;
-        } else if (unit == '#') {
-            directive.alternate = true;
-        } else if (unit == '0') {
-            directive.zero = true;
-        } else {
-            break;
-        }
-    }
-    if (*p == '*') {
-        ++p;
-        const int width = va_arg(args.list, int);
-        directive.left = directive.left || width < 0;
-        directive.width = width < 0 ? -static_cast<long long>(width) : width;
-    } else {
-        for (; *p >= '0' && *p <= '9'; ++p) {
-            directive.width = directive.width < 100000 ? directive.width * 10 + (*p - '0') : directive.width;
-        }
-    }
-    if (*p == '.') {
-        ++p;
-        directive.precision = 0;
-        if (*p == '*') {
-            ++p;
-            const int precision = va_arg(args.list, int);
-            directive.precision = precision < 0 ? -1 : precision;
-        } else {
-            for (; *p >= '0' && *p <= '9'; ++p) {
-                directive.precision = directive.precision < 100000 ? directive.precision * 10 + (*p - '0')
-                                                                   : directive.precision;
-            }
-        }
-    }
-    if (*p == 'h') {
-        ++p;
-        directive.length = Length::h;
-        if (*p == 'h') {
-            ++p;
-            directive.length = Length::hh;
-        }
-    } else if (*p == 'l') {
-        ++p;
-        directive.length = Length::l;
-        if (*p == 'l') {
-            ++p;
-            directive.length = Length::ll;
-        }
-    } else if (*p == 'z') {
-        ++p;
-        directive.length = Length::z;
-    }
-    if (*p == 0) {
-        appendAscii(out, text, static_cast<std::size_t>(p - text)); // a format that ends inside a conversion
-        return p;
-    }
-    const Unit* letter = p;
-    directive.conversion = decodeNext(p, end);
-    switch (directive.conversion) {
-    case 'd':
-    case 'i': {
-        const long long value = signedArgument(args, directive.length);
-        const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                                       : static_cast<unsigned long long>(value);
-        appendInteger(out, directive, value < 0, magnitude);
-        break;
-    }
-    case 'u':
-    case 'x':
-    case 'X':
-    case 'o':
-        appendInteger(out, directive, false, unsignedArgument(args, directive.length));
-        break;
-    case 'p': {
-        directive.precision = -1;
-        const void* pointer = va_arg(args.list, const void*);
-        appendInteger(out, directive, false, reinterpret_cast<std::uintptr_t>(pointer));
-        break;
-    }
-    case 'c': {
-        const int value = va_arg(args.list, int);
-        const auto code = static_cast<std::uint32_t>(value);
-        std::string body;
-        TextOut bodyOut(body);
-        appendUTF8(bodyOut, value >= 0 && isScalarValue(code) ? code : kReplacementCharacter);
-        bodyOut.finish();
-        appendPadded(out, directive, body, 1);
-        break;
-    }
-    case 's':
-    case 'S':
-        appendString(out, directive, argumentKind(directive, kindOf<Unit>()), args);
-        break;
-    case '%':
-        out.push('%');
-        break;
-    case 'n':
-        // Refused: nothing is stored through the pointer. It is taken off the list so that the
-        // conversions after it still meet their own arguments, and the conversion is written as it
-        // stands.
-        (void)va_arg(args.list, void*);
-        appendAscii(out, text, static_cast<std::size_t>(p - text));
-        break;
-    default:
-        // Unknown: written as it stands, no argument taken.
-        appendAscii(out, text, static_cast<std::size_t>(letter - text));
-        appendUTF8(out, directive.conversion);
-        break;
-    }
-    return p;
-}
-
-/// Formats `formatText` with the arguments read from `args`, the caller's own copy of its list.
-template <class Unit>
-[[gnu::always_inline]] inline void formatFrom(TextOut& out, const Unit* formatText, ArgList& args) {
+void format(TextOut& out, const Unit* formatText, va_list source) {
     if (formatText == nullptr) {
         out.append("(null)");
         return;
     }
+    ArgList args;
+    va_copy(args.list, source);
     const Unit* p = formatText;
     const Unit* end = endOf(formatText);
     while (p != end) {
@@ -535,15 +410,124 @@ template <class Unit>
                                value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value));
             continue;
         }
-        p = appendConversion(out, text, p, end, args);
+        Directive directive;
+        for (;; ++p) {
+            const Unit unit = *p;
+            if (unit == '-') {
+                directive.left = true;
+            } else if (unit == '+') {
+                directive.plus = true;
+            } else if (unit == ' ') {
+                directive.space = true;
+            } else if (unit == '#') {
+                directive.alternate = true;
+            } else if (unit == '0') {
+                directive.zero = true;
+            } else {
+                break;
+            }
+        }
+        if (*p == '*') {
+            ++p;
+            const int width = va_arg(args.list, int);
+            directive.left = directive.left || width < 0;
+            directive.width = width < 0 ? -static_cast<long long>(width) : width;
+        } else {
+            for (; *p >= '0' && *p <= '9'; ++p) {
+                directive.width =
+                    directive.width < 100000 ? directive.width * 10 + (*p - '0') : directive.width;
+            }
+        }
+        if (*p == '.') {
+            ++p;
+            directive.precision = 0;
+            if (*p == '*') {
+                ++p;
+                const int precision = va_arg(args.list, int);
+                directive.precision = precision < 0 ? -1 : precision;
+            } else {
+                for (; *p >= '0' && *p <= '9'; ++p) {
+                    directive.precision = directive.precision < 100000 ? directive.precision * 10 + (*p - '0')
+                                                                       : directive.precision;
+                }
+            }
+        }
+        if (*p == 'h') {
+            ++p;
+            directive.length = Length::h;
+            if (*p == 'h') {
+                ++p;
+                directive.length = Length::hh;
+            }
+        } else if (*p == 'l') {
+            ++p;
+            directive.length = Length::l;
+            if (*p == 'l') {
+                ++p;
+                directive.length = Length::ll;
+            }
+        } else if (*p == 'z') {
+            ++p;
+            directive.length = Length::z;
+        }
+        if (*p == 0) {
+            appendAscii(out, text, static_cast<std::size_t>(p - text)); // a format that ends inside a conversion
+            break;
+        }
+        const Unit* letter = p;
+        directive.conversion = decodeNext(p, end);
+        switch (directive.conversion) {
+        case 'd':
+        case 'i': {
+            const long long value = signedArgument(args, directive.length);
+            const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                           : static_cast<unsigned long long>(value);
+            appendInteger(out, directive, value < 0, magnitude);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            appendInteger(out, directive, false, unsignedArgument(args, directive.length));
+            break;
+        case 'p': {
+            directive.precision = -1;
+            const void* pointer = va_arg(args.list, const void*);
+            appendInteger(out, directive, false, reinterpret_cast<std::uintptr_t>(pointer));
+            break;
+        }
+        case 'c': {
+            const int value = va_arg(args.list, int);
+            const auto code = static_cast<std::uint32_t>(value);
+            std::string body;
+            TextOut bodyOut(body);
+            appendUTF8(bodyOut, value >= 0 && isScalarValue(code) ? code : kReplacementCharacter);
+            bodyOut.finish();
+            appendPadded(out, directive, body, 1);
+            break;
+        }
+        case 's':
+        case 'S':
+            appendString(out, directive, argumentKind(directive, kindOf<Unit>()), args);
+            break;
+        case '%':
+            out.push('%');
+            break;
+        case 'n':
+            // Refused: nothing is stored through the pointer. It is taken off the list so that the
+            // conversions after it still meet their own arguments, and the conversion is written as it
+            // stands.
+            (void)va_arg(args.list, void*);
+            appendAscii(out, text, static_cast<std::size_t>(p - text));
+            break;
+        default:
+            // Unknown: written as it stands, no argument taken.
+            appendAscii(out, text, static_cast<std::size_t>(letter - text));
+            appendUTF8(out, directive.conversion);
+            break;
+        }
     }
-}
-
-template <class Unit>
-void format(TextOut& out, const Unit* formatText, va_list source) {
-    ArgList args;
-    va_copy(args.list, source); // the caller's list is left as it was
-    formatFrom(out, formatText, args);
     va_end(args.list);
 }
 
@@ -553,6 +537,16 @@ std::string convert(const Unit* text) {
 }
 
 } // namespace
+
+void appendMessage(TextOut& out, const unsigned char* format, va_list args) {
+    qrx::format(out, format, args);
+}
+void appendMessage(TextOut& out, const unsigned short* format, va_list args) {
+    qrx::format(out, format, args);
+}
+void appendMessage(TextOut& out, const std::uint32_t* format, va_list args) {
+    qrx::format(out, format, args);
+}
 
 namespace {
 template <class Unit>
