@@ -470,17 +470,32 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromClosesOnceTheLinesThatTookItA
 
 #if !defined(_WIN32)
 // Natively only: Windows has no signals that cut a write short.
+
+/// SIGUSR1 caught by a handler that does nothing, without SA_RESTART, so that it ends a write that waits;
+/// the previous handler comes back at the end of the scope.
+class CaughtSignal {
+public:
+    CaughtSignal() {
+        struct sigaction caught {};
+        caught.sa_handler = [](int) {};
+        sigemptyset(&caught.sa_mask);
+        EXPECT_EQ(sigaction(SIGUSR1, &caught, &_previous), 0);
+    }
+    ~CaughtSignal() { sigaction(SIGUSR1, &_previous, nullptr); }
+    CaughtSignal(const CaughtSignal&) = delete;
+    CaughtSignal& operator=(const CaughtSignal&) = delete;
+
+private:
+    struct sigaction _previous {};
+};
+
 TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd) {
     // A pipe takes part of a long write and then waits; a signal then ends the write with what it took.
     // The sink must write the rest, so that the line arrives whole and its call succeeds.
     const std::string path = _directory + "/interrupted.log";
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
-    struct sigaction caught {};
-    caught.sa_handler = [](int) {};
-    sigemptyset(&caught.sa_mask);
-    struct sigaction previous {};
-    ASSERT_EQ(sigaction(SIGUSR1, &caught, &previous), 0);
+    const CaughtSignal caught;
     gExtraLength = 256 * 1024; // more than a pipe holds
     const std::string longLine = lineText(0, 0);
     gExtraLength = 0;
@@ -491,7 +506,6 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     log.release();
     writing.join();
-    sigaction(SIGUSR1, &previous, nullptr);
     const std::string text = log.text();
     EXPECT_EQ(result, 0);
     const std::size_t at = text.find("] m: ");
@@ -499,6 +513,31 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd)
     // Compared by size and then whole, so that a failure does not print a quarter of a megabyte.
     ASSERT_EQ(text.size() - (at + 5), longLine.size() + 1);
     EXPECT_TRUE(text.compare(at + 5, longLine.size(), longLine) == 0 && text.back() == '\n');
+}
+
+TEST_F(HostLogSinkThreadTest, AWriteThatASignalEndsBeforeItWroteAnythingIsMadeAgain) {
+    // The pipe is full before the line's write starts, so a signal ends that write with nothing written
+    // (EINTR). The sink must make it again: the line arrives and its call succeeds.
+    const std::string path = _directory + "/refused.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    const int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string lineEnds(4096, '\n');
+    while (write(filler, lineEnds.data(), lineEnds.size()) > 0) {
+    }
+    close(filler);
+    const CaughtSignal caught;
+    std::int32_t result = -1;
+    std::thread writing([&] { result = logLine(0, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the write waits for room, with none taken
+    pthread_kill(writing.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    log.release();
+    writing.join();
+    const std::string text = log.text();
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(text.find(lineText(0, 0) + "\n"), std::string::npos);
 }
 
 // Natively only: Windows has no per-process file size limit (HostLogSinkFileTest has the part it has).
