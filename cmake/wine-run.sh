@@ -6,12 +6,31 @@ WINEDEBUG=${WINEDEBUG:--all}
 WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY
+loader=wine
 if [ "$1" = --wine64 ]; then
     shift
-    for loader in "${WINE64:-}" /usr/lib/wine/wine64 "$(command -v wine64)"; do
-        if [ -n "$loader" ] && [ -x "$loader" ]; then
-            exec "$loader" "$@"
+    for candidate in "${WINE64:-}" /usr/lib/wine/wine64 "$(command -v wine64)"; do
+        if [ -n "$candidate" ] && [ -x "$candidate" ]; then
+            loader=$candidate
+            break
         fi
     done
 fi
-exec wine "$@"
+# Listing a test program's tests has no effects, and a start of wine under load now and then fails with no
+# output at all; the listing is tried up to three times, and only the output of the last try is passed on.
+# (A test run is repeated by the test presets instead.)
+for argument in "$@"; do
+    if [ "$argument" = --gtest_list_tests ]; then
+        for try in 1 2 3; do
+            if listing=$("$loader" "$@"); then
+                printf '%s\n' "$listing"
+                exit 0
+            else
+                status=$?
+            fi
+        done
+        printf '%s\n' "$listing"
+        exit "$status"
+    fi
+done
+exec "$loader" "$@"
