@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -489,23 +490,31 @@ private:
     struct sigaction _previous {};
 };
 
+/// Makes `call` in a thread of its own, whose write waits on `log`; sends that thread SIGUSR1 while it waits,
+/// then lets the log go on. Returns the call's result once it has returned.
+std::int32_t callInterrupted(StalledLog& log, const std::function<std::int32_t()>& call) {
+    const CaughtSignal caught;
+    std::int32_t result = -1;
+    std::thread writing([&] { result = call(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write waits
+    pthread_kill(writing.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    log.release();
+    writing.join();
+    return result;
+}
+
 TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd) {
     // A pipe takes part of a long write and then waits; a signal then ends the write with what it took.
     // The sink must write the rest, so that the line arrives whole and its call succeeds.
     const std::string path = _directory + "/interrupted.log";
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
-    const CaughtSignal caught;
-    gExtraLength = 256 * 1024; // more than a pipe holds
+    gExtraLength = 256 * 1024; // more than a pipe holds: the write waits once the pipe is full
     const std::string longLine = lineText(0, 0);
     gExtraLength = 0;
-    std::int32_t result = -1;
-    std::thread writing([&] { result = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str())); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the pipe is full and the write waits
-    pthread_kill(writing.native_handle(), SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    log.release();
-    writing.join();
+    const std::int32_t result =
+        callInterrupted(log, [&] { return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str())); });
     const std::string text = log.text();
     EXPECT_EQ(result, 0);
     const std::size_t at = text.find("] m: ");
@@ -527,14 +536,7 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalEndsBeforeItWroteAnythingIsMadeAg
     while (write(filler, lineEnds.data(), lineEnds.size()) > 0) {
     }
     close(filler);
-    const CaughtSignal caught;
-    std::int32_t result = -1;
-    std::thread writing([&] { result = logLine(0, 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the write waits for room, with none taken
-    pthread_kill(writing.native_handle(), SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    log.release();
-    writing.join();
+    const std::int32_t result = callInterrupted(log, [&] { return logLine(0, 0); }); // waits with none taken
     const std::string text = log.text();
     EXPECT_EQ(result, 0);
     EXPECT_NE(text.find(lineText(0, 0) + "\n"), std::string::npos);
