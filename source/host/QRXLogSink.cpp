@@ -14,7 +14,6 @@
 #include "Posix/QRXLogSinkPosix.inc"
 #endif
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -41,14 +40,6 @@ LogFile& LogFile::operator=(LogFile&& other) noexcept {
 
 LogFile::~LogFile() {
     close();
-}
-
-std::size_t LogFile::appendJoined(const LogPiece* pieces, std::size_t count, std::string* pScratch) {
-    pScratch->clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        pScratch->append(pieces[i].data, pieces[i].size); // within the room the caller reserved
-    }
-    return append(pScratch->data(), pScratch->size());
 }
 
 namespace {
@@ -89,14 +80,6 @@ bool stringText(IQRXString* string, std::string* pText) {
     }
     }
     return false;
-}
-
-/// Gives `buffer` room for `count` elements, growing it by at least half: batches grow one line at a time.
-template <class Buffer>
-void makeRoom(Buffer& buffer, std::size_t count) {
-    if (buffer.capacity() < count) {
-        buffer.reserve(std::max(count, buffer.capacity() + buffer.capacity() / 2));
-    }
 }
 
 /// Waits a moment inside a spin.
@@ -218,10 +201,9 @@ public:
     }
 
 private:
-    /// A call whose line waits in a batch; lives on its caller's stack until the batch is written, as does
-    /// its line, which the batch's write reads from the caller's buffer.
+    /// A call whose line waits in a batch; lives on its caller's stack until the batch is written.
     struct Waiter {
-        LogPiece line;
+        std::size_t end = 0; ///< the offset just past its line in the batch's bytes
         /// Whether the line failed to reach the file; set by the writing thread, only when its write fell
         /// short, before the batch's completion shows (so a write that succeeds touches no waiter).
         bool failed = false;
@@ -232,12 +214,8 @@ private:
 
     /// Lines that go out in one write, in the order their calls took the file, to the file they took.
     struct Batch {
+        std::string bytes;
         std::vector<Waiter*> waiters;
-        std::size_t size = 0; ///< its lines' bytes
-        /// Room for the writing thread, made by the calls that join the batch, so that its write allocates
-        /// nothing: the lines' places, and their bytes where the write joins them.
-        std::vector<LogPiece> pieces;
-        std::string joined;
         /// The file its lines go to; kept from write to write while it is the file in use.
         std::shared_ptr<LogFile> file;
         bool leaderAsleep = false; ///< the call that leads it sleeps in the kernel
@@ -326,17 +304,11 @@ private:
         if (!_writing && _pending.waiters.empty()) {
             return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
         }
-        // Room first: a failure to grow leaves the batch as it was, and the line is not taken. Nothing is
-        // copied: the line stays in this thread's buffer until its write, which this call waits for.
-        const std::size_t lines = _pending.waiters.size() + 1;
-        const std::size_t bytes = _pending.size + size;
-        makeRoom(_pending.waiters, lines);
-        makeRoom(_pending.pieces, lines);
-        if (lines >= LogFile::kJoinedFrom) {
-            makeRoom(_pending.joined, bytes);
-        }
-        _pending.size = bytes;
-        Waiter me{{line, size}};
+        // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
+        _pending.waiters.reserve(_pending.waiters.size() + 1);
+        _pending.bytes.append(line, size);
+        Waiter me;
+        me.end = _pending.bytes.size();
         if (_pending.waiters.empty()) {
             // The batch keeps its file from write to write: taking a count only when the file changed
             // spares a shared counter's round trip between processors for every batch.
@@ -369,24 +341,17 @@ private:
             // Until the write's completion shows, _inFlight belongs to this thread alone; it holds the file.
             LogFile* file = _inFlight.file.get();
             hold.unlock();
-            for (const Waiter* waiter : _inFlight.waiters) {
-                _inFlight.pieces.push_back(waiter->line);
-            }
-            const std::size_t written =
-                file->append(_inFlight.pieces.data(), _inFlight.pieces.size(), &_inFlight.joined);
-            if (written < _inFlight.size) {
-                std::size_t end = 0;
+            const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
+            if (written < _inFlight.bytes.size()) {
                 for (Waiter* waiter : _inFlight.waiters) {
                     // The waiter's call may return once the completion shows: it is not touched after that.
-                    end += waiter->line.size;
-                    waiter->failed = end > written;
+                    waiter->failed = waiter->end > written;
                 }
             }
             _inFlight.waiters.clear();
-            _inFlight.pieces.clear();
-            _inFlight.size = 0;
-            if (_inFlight.joined.capacity() > kLargestKeptBatch) {
-                std::string().swap(_inFlight.joined);
+            _inFlight.bytes.clear();
+            if (_inFlight.bytes.capacity() > kLargestKeptBatch) {
+                std::string().swap(_inFlight.bytes);
             }
             hold.lock();
             // The last write to a file switched away from: closed below, once the lock is let go.

@@ -8,12 +8,6 @@
 
 namespace qrx {
 
-/// A run of bytes to append: whole lines in their caller's buffer.
-struct LogPiece {
-    const char* data;
-    std::size_t size;
-};
-
 /// An open log file, written only by appending: each append is one write call of the whole buffer, so lines
 /// from several threads or processes never interleave. The file remembers whether it ends in a line end
 /// (found from its last byte when it is opened, kept up to date by every append), so that a line cut short
@@ -39,24 +33,9 @@ public:
     /// one. Returns how many of the given bytes reached the file: `size` unless the write failed. Defined
     /// by the platform's backend, which the sink compiles with itself, so that the call inlines.
     [[gnu::always_inline]] inline std::size_t append(const char* data, std::size_t size);
-    /// Appends the `count` pieces in order, as one write where the system allows it, after a line end when
-    /// the file does not end in one. From kJoinedFrom pieces on they are joined in `*pScratch` first, whose
-    /// room for all their bytes the caller has reserved, so that the append allocates nothing. Returns how
-    /// many of their bytes reached the file, counted from the first piece. Defined by the platform's
-    /// backend.
-    inline std::size_t append(const LogPiece* pieces, std::size_t count, std::string* pScratch);
-    /// The fewest pieces that an append joins: on POSIX more than one gathered write takes, on Windows two.
-#if defined(_WIN32)
-    static constexpr std::size_t kJoinedFrom = 2;
-#else
-    static constexpr std::size_t kJoinedFrom = 64;
-#endif
     void close();
 
 private:
-    /// Appends the pieces joined in `*pScratch`, in one write.
-    std::size_t appendJoined(const LogPiece* pieces, std::size_t count, std::string* pScratch);
-
     static constexpr std::intptr_t kClosed = -1;
     /// A file descriptor on POSIX, a HANDLE on Windows.
     std::intptr_t _handle = kClosed;

@@ -86,8 +86,8 @@ bool isOpenHere(const std::string& path) {
 #if defined(_WIN32)
     // A request for the file alone fails while any handle to it is open.
     const std::wstring wide(path.begin(), path.end()); // the test's paths are ASCII
-    const HANDLE file =
-        CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
         return false;
@@ -144,50 +144,8 @@ protected:
         string->Release();
         return result;
     }
-    std::int32_t logText(const std::string& text) {
-        return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(text.c_str()));
-    }
-    std::int32_t logLine(int thread, int index) { return logText(lineText(thread, index)); }
-
-    /// A line longer than a pipe holds, written at once and held back by `log`, then line 0 of threads 1 to
-    /// `threads - 1`, which wait for that write and go to sleep; `meanwhile` runs before the write goes on.
-    /// Returns every call's result once all have returned (the run stops when they still wait a minute
-    /// later).
-    template <class Log>
-    std::vector<std::int32_t> logBehindAStalledWrite(Log& log, int threads, const std::string& longLine,
-                                                     const std::function<void()>& meanwhile) {
-        log.stall();
-        std::vector<std::int32_t> results(static_cast<std::size_t>(threads), -1);
-        std::atomic<int> returned{0};
-        std::vector<std::thread> running;
-        running.emplace_back([&] {
-            results[0] = logText(longLine);
-            returned.fetch_add(1);
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write is under way and waits
-        for (int t = 1; t < threads; ++t) {
-            running.emplace_back([&, t] {
-                results[static_cast<std::size_t>(t)] = logText(lineText(t, 0));
-                returned.fetch_add(1);
-            });
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the calls that came have gone to sleep
-        meanwhile();
-        log.release();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (returned.load() < threads && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (returned.load() < threads) {
-            // The calls still wait, and cannot be joined: the run stops here.
-            std::fprintf(stderr, "%d calls still wait a minute after the stalled write ended\n",
-                         threads - returned.load());
-            std::abort();
-        }
-        for (std::thread& thread : running) {
-            thread.join();
-        }
-        return results;
+    std::int32_t logLine(int thread, int index) {
+        return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(lineText(thread, index).c_str()));
     }
 
     /// Runs `threads` threads that log lines 0, 1, 2 ... through logLine while `more(thread, index)` holds,
@@ -367,15 +325,42 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
     const std::string path = _directory + "/stalled.log";
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
+    log.stall();
     constexpr int kThreads = 8;
+    std::vector<std::int32_t> results(kThreads, -1);
+    std::atomic<int> returned{0};
     gExtraLength = 256 * 1024; // more than a pipe holds
     const std::string longLine = lineText(0, 0);
     gExtraLength = 0;
-    const std::vector<std::int32_t> results = logBehindAStalledWrite(log, kThreads, longLine, [&] {
-        // The sink switches away meanwhile: the waiting lines still go to the file they took, which then
-        // closes.
-        ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        results[0] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str()));
+        returned.fetch_add(1);
     });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write is under way and waits
+    for (int t = 1; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            results[static_cast<std::size_t>(t)] = logLine(t, 0);
+            returned.fetch_add(1);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the calls that came have gone to sleep
+    // The sink switches away meanwhile: the waiting lines still go to the file they took, which then closes.
+    ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
+    log.release();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (returned.load() < kThreads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (returned.load() < kThreads) {
+        // The calls still wait, and cannot be joined: the run stops here.
+        std::fprintf(stderr, "%d calls still wait a minute after the stalled write ended\n",
+                     kThreads - returned.load());
+        std::abort();
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
     const std::string text = log.text();
     EXPECT_EQ(results, std::vector<std::int32_t>(kThreads, 0));
     EXPECT_NE(text.find(longLine + "\n"), std::string::npos);
@@ -383,37 +368,6 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
         EXPECT_NE(text.find(lineText(t, 0) + "\n"), std::string::npos) << "thread " << t;
     }
     EXPECT_FALSE(isOpenHere(path));
-}
-
-TEST_F(HostLogSinkThreadTest, ABatchOfMoreLinesThanOneGatheredWriteTakesArrivesWholeWithEachLineOnce) {
-    // The calls of a hundred threads wait behind one held-back write and go out in one batch, which is
-    // joined before its write.
-    const std::string path = _directory + "/stalled.log";
-    StalledLog log(path);
-    ASSERT_EQ(setLogFile(path), 0);
-    constexpr int kThreads = 100;
-    gExtraLength = 256 * 1024;
-    const std::string longLine = lineText(0, 0);
-    gExtraLength = 0;
-    const std::vector<std::int32_t> results = logBehindAStalledWrite(log, kThreads, longLine, [] {});
-    std::string text = log.text();
-    EXPECT_EQ(results, std::vector<std::int32_t>(kThreads, 0));
-    // The long line first, out of the way: the others are checked by identity.
-    const std::size_t first = text.find(longLine + "\n");
-    ASSERT_NE(first, std::string::npos);
-    const std::size_t lineEnd = text.rfind('\n', first);
-    const std::size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
-    text.erase(from, first + longLine.size() + 1 - from);
-    std::vector<std::string> odd;
-    std::map<LineId, int> seen;
-    for (const LineId& id : idsOf(text, &odd)) {
-        ++seen[id];
-    }
-    EXPECT_EQ(odd, std::vector<std::string>{});
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads - 1));
-    for (int t = 1; t < kThreads; ++t) {
-        EXPECT_EQ(seen[(LineId{t, 0})], 1) << "thread " << t;
-    }
 }
 
 TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClosesWhenThatWriteEnds) {
@@ -428,8 +382,7 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClose
     gExtraLength = 0;
     std::vector<std::int32_t> results(3, -1);
     log.stall();
-    std::thread writing(
-        [&] { results[0] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(first.c_str())); });
+    std::thread writing([&] { results[0] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(first.c_str())); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write is under way and waits
     // This line waits for that write: it goes out in a batch, which keeps the file.
     std::thread batched([&] { results[1] = logLine(1, 0); });
@@ -439,8 +392,7 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClose
     batched.join();
 
     log.stall();
-    writing =
-        std::thread([&] { results[2] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(last.c_str())); });
+    writing = std::thread([&] { results[2] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(last.c_str())); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // written at once, and waits
     ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
     log.release();
@@ -561,8 +513,8 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd)
     gExtraLength = 256 * 1024; // more than a pipe holds: the write waits once the pipe is full
     const std::string longLine = lineText(0, 0);
     gExtraLength = 0;
-    const std::int32_t result = callInterrupted(
-        log, [&] { return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str())); });
+    const std::int32_t result =
+        callInterrupted(log, [&] { return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str())); });
     const std::string text = log.text();
     EXPECT_EQ(result, 0);
     const std::size_t at = text.find("] m: ");
@@ -601,8 +553,7 @@ TEST_F(HostLogSinkThreadTest, LinesOfABatchThatTheFullFileCutsFailAndTheOthersAr
     lowered.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
     // 8 threads of 400 lines of about 200 bytes: ten times what fits.
-    const std::map<LineId, std::int32_t> results =
-        logFromThreads(8, [](int, int index) { return index < 400; });
+    const std::map<LineId, std::int32_t> results = logFromThreads(8, [](int, int index) { return index < 400; });
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousSignal);
 
