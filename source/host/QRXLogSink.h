@@ -10,10 +10,9 @@ namespace qrx {
 
 /// An open log file, written only by appending: each append goes in whole, in one write call on POSIX and
 /// under a lock of the file on Windows, so lines from several threads or processes never interleave. The
-/// file remembers whether it ends in a line end
-/// (found from its last byte when it is opened, kept up to date by every append), so that a line cut short
-/// by a full disk is never continued by the next one. One writer at a time. Move-only; closes the file when
-/// destroyed.
+/// file remembers whether it ends in a line end (found from its last byte when it is opened, kept up to date
+/// by every append), so that a line cut short by a full disk is never continued by the next one. One writer
+/// at a time. Move-only; closes the file when destroyed.
 class LogFile {
 public:
     LogFile() = default;
