@@ -479,6 +479,7 @@ private:
                     return;
                 }
                 if (mayTake && (me->leads || round >= kPauseChecks) && completed(number - 1)) {
+                    gatherBeforeTaking();
                     std::unique_lock<SpinLock> hold(_lock);
                     if (!_writing && _started + 1 == number) {
                         writeBatches(hold);
@@ -526,10 +527,22 @@ private:
         }
     }
 
+    /// Waits about one write before a call takes the batch whose write before has ended. A call of that
+    /// write may come back meanwhile with its next line: it then writes the batch at once with its line in
+    /// it (commitQueued), so that the next write carries one more line. Batches that would go out alone
+    /// gain most from it, as at two threads.
+    static void gatherBeforeTaking() {
+        for (int i = 0; i < kGatherPauses; ++i) {
+            pause();
+        }
+    }
+
     /// Readings of the word, a few pauses apart, before a wait yields between them: about one write.
     static constexpr int kPauseChecks = 16;
     /// Pauses between two readings of the word a wait spins on.
     static constexpr int kPausesPerCheck = 8;
+    /// Pauses before a call takes a batch: about one write.
+    static constexpr int kGatherPauses = 32;
     /// How long a wait spins and yields before it sleeps: many writes, so that a thread sleeps only when
     /// writes stall (a full disk, a slow device) and is not woken for every line.
     static constexpr std::chrono::nanoseconds kSpin{100000};
