@@ -80,11 +80,6 @@ std::string formatMessage(const unsigned char* format, va_list args);
 std::string formatMessage(const unsigned short* format, va_list args);
 std::string formatMessage(const std::uint32_t* format, va_list args);
 
-/// The same, appended to `out` (the line being built).
-void appendMessage(TextOut& out, const unsigned char* format, va_list args);
-void appendMessage(TextOut& out, const unsigned short* format, va_list args);
-void appendMessage(TextOut& out, const std::uint32_t* format, va_list args);
-
 /// The UTF-8 form of zero-terminated text, ill-formed units as U+FFFD; null gives "(null)".
 std::string toUTF8(const unsigned char* text);
 std::string toUTF8(const unsigned short* text);

@@ -4,9 +4,10 @@
 #include "QRXFormat.h"
 #include "QRXLogLine.h"
 #include "QRXObject.h"
-// The line's text and the platform's file calls are compiled with the sink: a line's work stays within this
-// unit, and its write inlines into the sink's. (The line's text comes first, before windows.h and its
-// macros.)
+// The printf engine, the line's text and the platform's file calls are compiled with the sink: a line's
+// work stays within this unit, its common conversions inline into the building of its text, and its write
+// into the sink's. (The engine and the line's text come first, before windows.h and its macros.)
+#include "QRXFormat.inc"
 #include "QRXLogLine.inc"
 #if defined(_WIN32)
 #include "Win32/QRXLogSinkWin32.inc"
@@ -27,7 +28,8 @@
 
 namespace qrx {
 LogFile::LogFile(LogFile&& other) noexcept
-    : _handle(std::exchange(other._handle, kClosed)), _endsInLineEnd(std::exchange(other._endsInLineEnd, true)) {}
+    : _handle(std::exchange(other._handle, kClosed)),
+      _endsInLineEnd(std::exchange(other._endsInLineEnd, true)) {}
 
 LogFile& LogFile::operator=(LogFile&& other) noexcept {
     if (this != &other) {
@@ -94,9 +96,21 @@ inline void pause() {
 /// nanoseconds, where a sleeping lock would cost a wake-up of the thread for every line. BasicLockable.
 class SpinLock {
 public:
-    void lock() {
+    /// One exchange inline wherever the lock is taken; the wait for a held lock is out of line, which keeps
+    /// the path of a line written at once short.
+    [[gnu::always_inline]] void lock() {
+        if (__builtin_expect(_held.exchange(true, std::memory_order_acquire), 0)) {
+            waitAndLock();
+        }
+    }
+    [[gnu::always_inline]] void unlock() { _held.store(false, std::memory_order_release); }
+
+private:
+    /// Reads the lock until it is let go before each new exchange: an exchange would take the lock's cache
+    /// line from the thread that holds it, and delay its unlock.
+    [[gnu::noinline]] void waitAndLock() {
         int round = 0;
-        while (_held.exchange(true, std::memory_order_acquire)) {
+        do {
             while (_held.load(std::memory_order_relaxed)) {
                 if (round < kSpinRounds) {
                     pause();
@@ -105,13 +119,40 @@ public:
                     std::this_thread::yield();
                 }
             }
-        }
+        } while (_held.exchange(true, std::memory_order_acquire));
     }
-    void unlock() { _held.store(false, std::memory_order_release); }
 
-private:
     static constexpr int kSpinRounds = 16;
     std::atomic<bool> _held{false};
+};
+
+/// A hold on a SpinLock that may be let go and taken again, as std::unique_lock, but always inline: a call
+/// to unlock made inside the critical section, as the compiler may choose, lengthens every hold of the lock.
+class Hold {
+public:
+    [[gnu::always_inline]] explicit Hold(SpinLock& lock) : _lock(lock) { _lock.lock(); }
+    /// Takes over the lock, already held by the caller.
+    [[gnu::always_inline]] Hold(SpinLock& lock, std::adopt_lock_t) : _lock(lock) {}
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    [[gnu::always_inline]] ~Hold() {
+        if (_owns) {
+            _lock.unlock();
+        }
+    }
+
+    [[gnu::always_inline]] void lock() {
+        _lock.lock();
+        _owns = true;
+    }
+    [[gnu::always_inline]] void unlock() {
+        _lock.unlock();
+        _owns = false;
+    }
+
+private:
+    SpinLock& _lock;
+    bool _owns = true;
 };
 
 class LogSink final : public RefCounted<IQRXLogger> {
@@ -260,7 +301,7 @@ private:
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
-        std::unique_lock<SpinLock> hold(_lock);
+        Hold hold(_lock);
         if (_file && !_writing && _pending.waiters.empty()) {
             return writeAtOnce(hold, line, size);
         }
@@ -270,23 +311,20 @@ private:
     /// Writes the line at once (the lock held, a file in use, no write in progress, no batch waiting);
     /// unlocks. Kept inline down to the system call, so that few returns follow the write: each costs a
     /// misprediction once the kernel has run.
-    [[gnu::always_inline]] std::int32_t writeAtOnce(std::unique_lock<SpinLock>& hold, const char* line,
-                                                    std::size_t size) {
+    [[gnu::always_inline]] std::int32_t writeAtOnce(Hold& hold, const char* line, std::size_t size) {
         _writing = true;
         const std::uint32_t number = ++_started;
         // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
         LogFile* file = _file.get();
         _directFile = file;
-        hold.release(); // let go without the ownership check
-        _lock.unlock();
+        hold.unlock();
         const bool written = file->append(line, size) == size;
         finishWrite(number);
         return written ? 0 : QRX_E_FAIL;
     }
 
     /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
-    [[gnu::noinline]] std::int32_t commitQueued(std::unique_lock<SpinLock>& hold, const char* line,
-                                                std::size_t size) {
+    [[gnu::noinline]] std::int32_t commitQueued(Hold& hold, const char* line, std::size_t size) {
         std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
         for (;;) {
             if (!_file) {
@@ -332,7 +370,7 @@ private:
 
     /// Writes the waiting batch (the lock held, no write in progress, the batch not empty) and then the
     /// ones that collect meanwhile, as long as none of their callers is awake to write them. Unlocks.
-    void writeBatches(std::unique_lock<SpinLock>& hold) {
+    void writeBatches(Hold& hold) {
         for (;;) {
             _writing = true;
             const std::uint32_t number = ++_started;
@@ -415,7 +453,7 @@ private:
         _lock.lock();
         _directFile = nullptr;
         if (__builtin_expect(_retired != nullptr || !_pending.waiters.empty(), 0)) {
-            std::unique_lock<SpinLock> hold(_lock, std::adopt_lock);
+            Hold hold(_lock, std::adopt_lock);
             finishWriteAfterOthers(hold, number);
             return;
         }
@@ -427,7 +465,7 @@ private:
     }
 
     /// finishWrite when the file was switched away from during the write, or lines wait for it.
-    [[gnu::noinline]] void finishWriteAfterOthers(std::unique_lock<SpinLock>& hold, std::uint32_t number) {
+    [[gnu::noinline]] void finishWriteAfterOthers(Hold& hold, std::uint32_t number) {
         // Closed once the lock is let go, if switched away from during the write.
         const std::shared_ptr<LogFile> retired = std::move(_retired);
         const bool wake = showCompleted(number);
@@ -447,8 +485,8 @@ private:
 
     /// Whether write `number` has completed, by the word that shows it (numbers wrap around).
     bool completed(std::uint32_t number) const {
-        return static_cast<std::int32_t>(_completed[number % 2].value.load(std::memory_order_acquire) - number) >=
-               0;
+        return static_cast<std::int32_t>(_completed[number % 2].value.load(std::memory_order_acquire) -
+                                         number) >= 0;
     }
 
     /// Returns once write `number` has completed, the lock not held. `me` is the caller's line in that
@@ -480,7 +518,7 @@ private:
                 }
                 if (mayTake && (me->leads || round >= kPauseChecks) && completed(number - 1)) {
                     gatherBeforeTaking();
-                    std::unique_lock<SpinLock> hold(_lock);
+                    Hold hold(_lock);
                     if (!_writing && _started + 1 == number) {
                         writeBatches(hold);
                         return;
@@ -493,7 +531,7 @@ private:
             }
             std::uint32_t seen = 0;
             {
-                std::unique_lock<SpinLock> hold(_lock);
+                Hold hold(_lock);
                 seen = _completed[number % 2].value.load(std::memory_order_acquire);
                 if (static_cast<std::int32_t>(seen - number) >= 0) {
                     return;
