@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "Library.h"
 #include "Platform.h"
+#include "SequenceCommands.h"
 #include "System.h"
 #include "ZAVUtf8.h"
 
@@ -230,6 +231,7 @@ void addLs(CLI::App& app, Action& action) {
         bool count = false;
         bool null = false;
         bool json = false;
+        SequenceOptions sequences;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
@@ -245,15 +247,18 @@ void addLs(CLI::App& app, Action& action) {
         command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
     CLI::Option* json = addJsonFlag(
         command, options->json, "Print one JSON object whose entries array is written as the entries come");
-    command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
-        ->excludes(json)
-        ->excludes(count);
+    CLI::Option* null =
+        command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
+            ->excludes(json)
+            ->excludes(count);
+    addSequenceOptions(command, options->sequences, {dates, count, null});
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
               ".. are left out. On a terminal, control characters and backslashes in names are shown as "
               "backslash escapes (\\t, \\001, \\\\); written to a file or pipe, names are as they are.\n" +
                   pathFormHelp());
     command->callback([&action, options] {
+        checkSequenceOptions(options->sequences);
         action = [options](LibrarySession&) {
             auto volume = openVolume(options->root);
             if (!options->dir.empty()) {
@@ -265,6 +270,10 @@ void addLs(CLI::App& app, Action& action) {
             const bool escape = !options->json && !options->null && stdoutIsTerminal();
             const char end = options->null ? '\0' : '\n';
             const Json head{{"root", root}, {"dir", options->dir}, {"pattern", options->pattern}};
+            if (options->sequences.sequences) {
+                listSequences(*volume, options->pattern, options->sequences, options->json, escape, head, subject);
+                return 0;
+            }
             std::uint64_t entries = 0;
             // The JSON object opens with its first entry or at the end, so that a search the system refuses
             // before any entry prints no partial document.
@@ -433,6 +442,10 @@ void addDemo(CLI::App& app, Action& action) {
 }
 
 } // namespace
+
+std::string terminalName(const std::string& name) {
+    return terminalText(name);
+}
 
 void addVolumeCommands(CLI::App& app, Action& action) {
     addVolume(app, action);
