@@ -56,6 +56,7 @@ struct ZAVSequenceGroup {
 /// each group, not the names themselves. Used by one thread at a time.
 class ZAV_API ZAVSequenceGrouper {
 public:
+    /// An empty grouper. Throws E_OUTOFMEMORY.
     ZAVSequenceGrouper();
     ~ZAVSequenceGrouper();
     ZAVSequenceGrouper(const ZAVSequenceGrouper&) = delete;
@@ -87,8 +88,8 @@ ZAV_API std::int32_t FormatFrameRange(const std::vector<std::int64_t>& frames, s
 /// Reads range text into `frames`, ascending and each once: what FormatFrameRange writes, and also parts
 /// that overlap, run downwards ("10-1", "10-1x3") or step past their end ("1-10x4" is 1, 5, 9). The empty
 /// text gives no frames. Returns 0; E_INVALIDARG (`frames` unchanged) for a null `text`, text that is not
-/// such a range (spaces included, a step of 0, a number outside the signed 64-bit range) or one of more
-/// than `maxFrames` frames; E_OUTOFMEMORY.
+/// such a range (spaces included, a step of 0, a number outside the signed 64-bit range) or one whose
+/// parts hold more than `maxFrames` frames together (a frame of two parts counted twice); E_OUTOFMEMORY.
 ZAV_API std::int32_t ParseFrameRange(const char* text, std::vector<std::int64_t>& frames,
                                      std::size_t maxFrames = kFrameRangeMaxFrames);
 

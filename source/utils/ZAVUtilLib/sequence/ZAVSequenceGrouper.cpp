@@ -4,6 +4,7 @@
 #include "ZAVUpcaseTable.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -220,7 +221,13 @@ std::vector<ZAVSequenceGroup> ZAVSequenceGrouper::State::finish() const {
     return result;
 }
 
-ZAVSequenceGrouper::ZAVSequenceGrouper() : _state(new State) {}
+ZAVSequenceGrouper::ZAVSequenceGrouper() {
+    try {
+        _state = std::make_unique<State>();
+    } catch (const std::bad_alloc&) {
+        throw E_OUTOFMEMORY;
+    }
+}
 
 ZAVSequenceGrouper::~ZAVSequenceGrouper() = default;
 
