@@ -209,6 +209,9 @@ TEST_F(FileSystemTest, PatternLongerThanANameIsRefusedBeforeMatching) {
         EXPECT_NE(error, fs::kErrorFilenameTooLong);
         listNames(at("media\\") + longest + unit, &error);
         EXPECT_EQ(error, fs::kErrorFilenameTooLong);
+        // Trailing spaces and periods are dropped before the length is checked (a wildcard keeps one period).
+        listNames(at("media\\") + fs::Text16(254, unit) + utf16(". . .."), &error);
+        EXPECT_NE(error, fs::kErrorFilenameTooLong);
     }
     std::uint32_t error = 0;
     listNames(at("media\\") + fs::Text16(30000, '?'), &error);
