@@ -236,12 +236,12 @@ int compareNames(const unsigned short* left, std::size_t leftSize, const unsigne
     return tie;
 }
 
-bool NameListing::add(const Text16& name) {
+bool NameListing::add(const Text16& name, unsigned char type) {
     const std::size_t offset = _units.size();
-    if (name.size() > 0xFFFF || offset + name.size() + 1 > 0xFFFFFFFFu) {
+    if (name.size() > kMaxNameUnits || offset + name.size() + 1 > 0xFFFFFFFFu) {
         return false;
     }
-    _units.push_back(static_cast<unsigned short>(name.size()));
+    _units.push_back(static_cast<unsigned short>(name.size() | (static_cast<unsigned>(type & 0xF) << 12)));
     _units.insert(_units.end(), name.begin(), name.end());
     try {
         _offsets.push_back(static_cast<std::uint32_t>(offset));
@@ -255,7 +255,8 @@ bool NameListing::add(const Text16& name) {
 void NameListing::sortByCollation() {
     const unsigned short* const units = _units.data();
     std::sort(_offsets.begin(), _offsets.end(), [units](std::uint32_t left, std::uint32_t right) {
-        return compareNames(units + left + 1, units[left], units + right + 1, units[right]) < 0;
+        return compareNames(units + left + 1, units[left] & kMaxNameUnits, units + right + 1,
+                            units[right] & kMaxNameUnits) < 0;
     });
 }
 

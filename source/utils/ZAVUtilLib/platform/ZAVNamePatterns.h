@@ -62,7 +62,7 @@ int compareNames(const unsigned short* left, std::size_t leftSize, const unsigne
                  std::size_t rightSize);
 
 /// The names of one directory listing held compactly: their units one after another, each after a unit
-/// that holds its length, and one 32-bit offset per name. About 2 bytes a unit and 6 a name; no object per
+/// that holds its length and a 4-bit tag, and one 32-bit offset per name. About 2 bytes a unit and 6 a name; no object per
 /// name.
 class NameListing {
 public:
@@ -70,10 +70,14 @@ public:
     struct Name {
         const unsigned short* units;
         std::size_t size;
+        unsigned char type; ///< the tag it was added with
     };
-    /// Appends `name` (at most 0xFFFF units, as any name is). False, with nothing added, when the listing
+    /// The longest name a listing holds, in units (a name on disk has at most 255 bytes, and so units).
+    static constexpr std::size_t kMaxNameUnits = 0x0FFF;
+    /// Appends `name` (at most kMaxNameUnits units) with `type`, a tag of 4 bits that the listing keeps
+    /// beside it (the directory reading's type of the entry). False, with nothing added, when the listing
     /// cannot hold more (its offsets are 32 bits) or the name is longer. Throws only std::bad_alloc.
-    bool add(const Text16& name);
+    bool add(const Text16& name, unsigned char type = 0);
     /// Orders the names by compareNames.
     void sortByCollation();
     /// Gives back the storage that growing left unused (by copies of the exact size: shrink_to_fit may
@@ -91,7 +95,8 @@ public:
     /// The name at `index` (below size()).
     Name at(std::size_t index) const {
         const std::uint32_t offset = _offsets[index];
-        return {_units.data() + offset + 1, _units[offset]};
+        const unsigned short head = _units[offset];
+        return {_units.data() + offset + 1, head & kMaxNameUnits, static_cast<unsigned char>(head >> 12)};
     }
     /// The bytes the listing holds in its storage.
     std::size_t memoryBytes() const {
