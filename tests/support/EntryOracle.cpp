@@ -1,6 +1,7 @@
 // EntryOracle: the system's own report of an entry, and the settings the listing tests make.
 #include "EntryOracle.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #if defined(_WIN32)
@@ -130,14 +131,71 @@ bool setEntryTimes(const std::filesystem::path& path, const UTIL::ZAVTime& acces
 
 #endif
 
-bool makeLink(const std::filesystem::path& target, const std::filesystem::path& link, bool directory) {
+namespace {
+
+#if defined(_WIN32)
+/// Runs the POSIX program `command` with the POSIX names of the Windows paths `first` and `second` as its last
+/// two arguments, through wine's start; false when this is not wine or the program fails.
+bool runUnix(const std::string& command, const std::filesystem::path& first, const std::filesystem::path& second) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixName == nullptr) {
+        return false;
+    }
+    char* const firstName = unixName(std::filesystem::absolute(first).wstring().c_str());
+    char* const secondName = unixName(std::filesystem::absolute(second).wstring().c_str());
+    bool ran = false;
+    if (firstName != nullptr && secondName != nullptr) {
+        const std::string line = "start /wait /unix " + command + " \"" + firstName + "\" \"" + secondName + "\"";
+        ran = std::system(line.c_str()) == 0;
+    }
+    HeapFree(GetProcessHeap(), 0, firstName);
+    HeapFree(GetProcessHeap(), 0, secondName);
+    return ran;
+}
+#endif
+
+} // namespace
+
+ScopedLink::ScopedLink(const std::filesystem::path& target, const std::filesystem::path& link, bool directory)
+    : _link(link), _directory(directory), _made(false) {
+#if defined(_WIN32)
+    // The unprivileged flag lets a user without the right make links where the system allows it.
+    const DWORD kind = directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    const std::wstring from = std::filesystem::absolute(link).wstring();
+    const std::wstring to = std::filesystem::absolute(target).wstring();
+    _made = (CreateSymbolicLinkW(from.c_str(), to.c_str(), kind | 0x2) != 0 ||
+             CreateSymbolicLinkW(from.c_str(), to.c_str(), kind) != 0) &&
+            GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES;
+    // Wine reports success and makes nothing: the link is made as a POSIX one, by ln.
+    _made = _made || (runUnix("/bin/ln -s", target, link) &&
+                      GetFileAttributesW(from.c_str()) != INVALID_FILE_ATTRIBUTES);
+#else
     std::error_code error;
     if (directory) {
         std::filesystem::create_directory_symlink(target, link, error);
     } else {
         std::filesystem::create_symlink(target, link, error);
     }
-    return !error;
+    _made = !error;
+#endif
+}
+
+ScopedLink::~ScopedLink() {
+    if (!_made) {
+        return;
+    }
+#if defined(_WIN32)
+    // Under wine the link goes by rm: wine's own removal of a POSIX link removes what it points to.
+    if (!runUnix("/bin/rm -f --", _link, _link)) {
+        const std::wstring name = std::filesystem::absolute(_link).wstring();
+        _directory ? RemoveDirectoryW(name.c_str()) : DeleteFileW(name.c_str());
+    }
+#else
+    std::error_code ignored;
+    std::filesystem::remove(_link, ignored);
+#endif
 }
 
 std::filesystem::path wideTimeDirectory() {

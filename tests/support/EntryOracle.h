@@ -29,9 +29,23 @@ bool reportedEntry(const std::filesystem::path& path, const std::string& name, R
 /// Sets the last-access and last-write times of `path`; false when the system refuses them.
 bool setEntryTimes(const std::filesystem::path& path, const UTIL::ZAVTime& access, const UTIL::ZAVTime& write);
 
-/// Makes a symbolic link at `link` to `target` (a directory link when `directory`); false when the system
-/// refuses it.
-bool makeLink(const std::filesystem::path& target, const std::filesystem::path& link, bool directory);
+/// A symbolic link at `link` to `target` (a directory link when `directory`), made by the constructor where
+/// the system makes it and removed by the destructor, before the tree that holds it goes (a link to a
+/// directory that is gone can stop the Windows build's removal of a tree).
+class ScopedLink {
+public:
+    ScopedLink(const std::filesystem::path& target, const std::filesystem::path& link, bool directory);
+    ~ScopedLink();
+    ScopedLink(const ScopedLink&) = delete;
+    ScopedLink& operator=(const ScopedLink&) = delete;
+    /// Whether the link was made.
+    bool made() const { return _made; }
+
+private:
+    std::filesystem::path _link;
+    bool _directory;
+    bool _made;
+};
 
 /// A directory for trees whose times must span the whole range (1601 to 30828): /dev/shm where it is a
 /// directory (a tmpfs keeps any time), else empty.

@@ -86,12 +86,18 @@ TEST_F(ZAVVolumeListingTest, EachEntryIsWhatTheSystemReportsOfIt) {
     makeFile("media/empty.wav", "");
     makeFile("media/.hidden", "h");
     makeFile("media/locked.txt", "read only");
-    stdfs::permissions(tree / "media/locked.txt", stdfs::perms::owner_write | stdfs::perms::group_write |
-                                                      stdfs::perms::others_write,
-                       stdfs::perm_options::remove);
+    const stdfs::perms writable = stdfs::perms::owner_write | stdfs::perms::group_write | stdfs::perms::others_write;
+    stdfs::permissions(tree / "media/locked.txt", writable, stdfs::perm_options::remove);
+    // Windows removes no read-only file: the tree's removal needs it writable again.
+    const std::shared_ptr<void> writableAgain(nullptr, [&](void*) {
+        std::error_code ignored;
+        stdfs::permissions(tree / "media/locked.txt", writable, stdfs::perm_options::add, ignored);
+    });
     // Links, where the system makes them: to a directory, to a file.
-    const bool directoryLink = zavtest::makeLink(tree / "media/clips", tree / "media/to-clips", true);
-    const bool fileLink = zavtest::makeLink(tree / "media/empty.wav", tree / "media/to-wav", false);
+    const zavtest::ScopedLink toClips(tree / "media/clips", tree / "media/to-clips", true);
+    const zavtest::ScopedLink toWav(tree / "media/empty.wav", tree / "media/to-wav", false);
+    const bool directoryLink = toClips.made();
+    const bool fileLink = toWav.made();
     bool device = false;
     bool pipe = false;
 #if !defined(_WIN32)
@@ -127,7 +133,8 @@ TEST_F(ZAVVolumeListingTest, EachEntryIsWhatTheSystemReportsOfIt) {
 TEST_F(ZAVVolumeListingTest, WithoutDetailsEntriesCarryTheirNameAndKindAlone) {
     makeDir("media/clips");
     makeFile("media/a.wav", "abc");
-    const bool linked = zavtest::makeLink(tree / "media/clips", tree / "media/to-clips", true);
+    const zavtest::ScopedLink toClips(tree / "media/clips", tree / "media/to-clips", true);
+    const bool linked = toClips.made();
     auto volume = volumeOn(utf16(win("media")));
     ZAVListOptions options;
     options.details = false;
@@ -149,7 +156,8 @@ TEST_F(ZAVVolumeListingTest, TimesSpanTheWholeRangeOfWindows) {
         const char* name;
         ZAVTime time;
     } cases[] = {
-        {"1601-01-01", {-11644473600, 0}},
+        // The first tick after 1601 began: a time of 0 asks Windows to leave a file's time as it is.
+        {"1601-01-01", {-11644473600, 100}},
         {"1969-12-31 before midnight", {-1, 999999900}},
         {"1970-01-01", {0, 0}},
         {"2038-01-19T03-14-08", {2147483648, 100}},
@@ -183,7 +191,7 @@ TEST_F(ZAVVolumeListingTest, TimesSpanTheWholeRangeOfWindows) {
     }
     // On a file system that keeps them all (tmpfs), every instant comes back exact.
     if (!zavtest::wideTimeDirectory().empty()) {
-        EXPECT_EQ(taken.size(), std::size(cases));
+        EXPECT_EQ(taken.size(), std::size(cases)) << (taken.empty() ? "" : taken.back());
     }
     volume.reset();
     stdfs::remove_all(times);
