@@ -67,6 +67,8 @@ struct ZAVListOptions {
     /// Attributes, size and the three times of each entry (on POSIX one status call per entry); false
     /// gives names and kinds alone, from the directory read where the system gives them there.
     bool details = true;
+    /// Listings: "." and ".." too, where the search gives them (first, as Windows does); walks never give them.
+    bool dots = false;
     /// Walks: how many levels below the listed directory are entered; -1 for no limit, 0 for the
     /// directory's own entries alone.
     std::int32_t maxDepth = -1;
@@ -81,7 +83,8 @@ class ZAVVolume;
 /// The entries of one listing or walk, held compactly: every path in one buffer of UTF-16 units (each
 /// followed by a zero unit) and one fixed record per entry beside it, so that a whole listing can be read,
 /// or handed on, without one call per entry. The names are in Windows' order within each directory
-/// (collation order on NTFS-like volumes, the directory's own order on FAT); "." and ".." are never entries.
+/// (collation order on NTFS-like volumes, the directory's own order on FAT); "." and ".." are entries only
+/// of a listing that asks for them (ZAVListOptions::dots).
 /// A walk gives a directory's entries before those of its subdirectories, then each subdirectory's block in
 /// the directory's order (as ls -R does), with paths relative to the listed directory joined by backslashes.
 ///

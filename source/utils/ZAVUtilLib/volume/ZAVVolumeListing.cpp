@@ -52,9 +52,10 @@ struct DirectoryEntries {
 
 /// Reads the entries of the search `searchPath` (a directory, a separator and a pattern) into `out`, each
 /// whose name `filter` matches (all without one); `subdirectories`, when given, receives the index in the
-/// search's order of every directory that is not a link, whether it matched or not, with its name.
+/// search's order of every directory that is not a link, whether it matched or not, with its name. "." and
+/// ".." are left out unless `dots`.
 void readDirectory(const Text16& searchPath, bool details, const fs::NamePattern* filter,
-                   DirectoryEntries& out, std::vector<Text16>* subdirectories) {
+                   DirectoryEntries& out, std::vector<Text16>* subdirectories, bool dots = false) {
     fs::FindHandle handle;
     fs::FindData data;
     std::uint32_t error = fs::findFirstFile(searchPath.c_str(), handle, data,
@@ -63,9 +64,10 @@ void readDirectory(const Text16& searchPath, bool details, const fs::NamePattern
         return; // nothing matched
     }
     while (error == fs::kErrorSuccess) {
-        if (!isDotName(data.fileName)) {
+        if (dots || !isDotName(data.fileName)) {
             const bool directory = (data.attributes & fs::kAttributeDirectory) != 0;
-            if (subdirectories != nullptr && directory && (data.attributes & fs::kAttributeReparsePoint) == 0) {
+            if (subdirectories != nullptr && directory && (data.attributes & fs::kAttributeReparsePoint) == 0 &&
+                !isDotName(data.fileName)) {
                 subdirectories->push_back(data.fileName);
             }
             if (filter == nullptr || filter->matches(data.fileName)) {
@@ -288,7 +290,7 @@ std::int32_t ZAVVolume::ListEntries(IQRXString* pattern, const ZAVListOptions& o
     try {
         data = std::make_unique<ZAVListingData>();
         volume::DirectoryEntries listed;
-        volume::readDirectory(path, options.details, nullptr, listed, nullptr);
+        volume::readDirectory(path, options.details, nullptr, listed, nullptr, options.dots);
         data->text = std::move(listed.text);
         data->entries = std::move(listed.entries);
         if (listed.error != fs::kErrorSuccess) {
