@@ -201,7 +201,8 @@ ScopedLink::~ScopedLink() {
 std::filesystem::path wideTimeDirectory() {
     std::error_code error;
     const std::filesystem::path shm("/dev/shm");
-    return std::filesystem::is_directory(shm, error) ? shm : std::filesystem::path();
+    // Absolute, so that the Windows build names its drive.
+    return std::filesystem::is_directory(shm, error) ? std::filesystem::absolute(shm) : std::filesystem::path();
 }
 
 } // namespace zavtest
