@@ -294,33 +294,42 @@ std::size_t NameListing::memoryBytes() const {
 
 namespace {
 
-/// One name in the sort: eight of its upper-cased units from the level being sorted, in the order of their
-/// comparison (zero past the name's end, which no unit of a name is, so a shorter name sorts first), and
-/// its position.
+/// One name in the sort: twelve of its upper-cased units from the level being sorted, four to a word in the
+/// order of their comparison (zero past the name's end, which no unit of a name is, so a shorter name sorts
+/// first), and its position. Twelve units tell most names of a directory apart at the first level, whose
+/// keys are made in the order the names were read.
 struct SortKey {
-    std::uint64_t high;
-    std::uint64_t low;
+    std::uint64_t words[3];
     std::uint32_t position;
 };
 
-bool keyLess(const SortKey& left, const SortKey& right) {
-    return left.high != right.high ? left.high < right.high : left.low < right.low;
-}
+// A function object, so that the sort inlines the comparison.
+struct KeyLess {
+    bool operator()(const SortKey& left, const SortKey& right) const {
+        if (left.words[0] != right.words[0]) {
+            return left.words[0] < right.words[0];
+        }
+        if (left.words[1] != right.words[1]) {
+            return left.words[1] < right.words[1];
+        }
+        return left.words[2] < right.words[2];
+    }
+};
 
 bool sameKey(const SortKey& left, const SortKey& right) {
-    return left.high == right.high && left.low == right.low;
+    return left.words[0] == right.words[0] && left.words[1] == right.words[1] && left.words[2] == right.words[2];
 }
 
 } // namespace
 
 void NameListing::sortByCollation() {
-    constexpr std::size_t kUnitsPerKey = 8;
+    constexpr std::size_t kUnitsPerKey = 12;
     std::vector<SortKey> keys(_positions.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         keys[i].position = _positions[i];
     }
-    // Most-significant-key-first: the names are sorted by their first eight upper-cased units, then each
-    // run of names equal in them by the next eight, and so on. A run of names equal in upper case to their
+    // Most-significant-key-first: the names are sorted by their first twelve upper-cased units, then each
+    // run of names equal in them by the next twelve, and so on. A run of names equal in upper case to their
     // end (they differ only in case) is ordered by compareNames.
     struct Range {
         std::size_t begin;
@@ -334,17 +343,16 @@ void NameListing::sortByCollation() {
         const std::size_t first = range.level * kUnitsPerKey;
         for (std::size_t i = range.begin; i < range.end; ++i) {
             const Name name = nameAt(keys[i].position);
-            std::uint64_t words[2] = {0, 0};
-            for (std::size_t k = 0; k < kUnitsPerKey; ++k) {
-                const std::size_t at = first + k;
-                const std::uint64_t unit = at < name.size ? upcaseUnit(name.units[at]) : 0;
-                words[k / 4] |= unit << (16 * (3 - k % 4));
+            std::uint64_t* const words = keys[i].words;
+            words[0] = words[1] = words[2] = 0;
+            const std::size_t last = std::min(name.size, first + kUnitsPerKey);
+            for (std::size_t at = first; at < last; ++at) {
+                const std::size_t k = at - first;
+                words[k / 4] |= static_cast<std::uint64_t>(upcaseUnit(name.units[at])) << (16 * (3 - k % 4));
             }
-            keys[i].high = words[0];
-            keys[i].low = words[1];
         }
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(range.begin),
-                  keys.begin() + static_cast<std::ptrdiff_t>(range.end), keyLess);
+                  keys.begin() + static_cast<std::ptrdiff_t>(range.end), KeyLess());
         for (std::size_t run = range.begin; run < range.end;) {
             std::size_t end = run + 1;
             while (end < range.end && sameKey(keys[end], keys[run])) {
@@ -352,7 +360,7 @@ void NameListing::sortByCollation() {
             }
             if (end - run > 1) {
                 // Equal keys end at the same unit: past this level when the last unit is zero.
-                if ((keys[run].low & 0xFFFF) == 0) {
+                if ((keys[run].words[2] & 0xFFFF) == 0) {
                     std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run),
                               keys.begin() + static_cast<std::ptrdiff_t>(end),
                               [this](const SortKey& left, const SortKey& right) {

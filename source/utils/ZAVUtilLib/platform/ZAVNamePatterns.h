@@ -81,7 +81,7 @@ public:
     bool add(const Text16& name, unsigned char type = 0) { return add(name.data(), name.size(), type); }
     bool add(const unsigned short* units, std::size_t size, unsigned char type = 0);
     /// Orders the names by compareNames. The sort compares keys made once per name and level: each name's
-    /// upper-cased units, eight at a time as two 64-bit words, so that most comparisons read no name.
+    /// upper-cased units, twelve at a time as three 64-bit words, so that most comparisons read no name.
     void sortByCollation();
     /// Gives back the storage that growing left unused (the last block and the positions, by copies of the
     /// exact size). Throws only std::bad_alloc, the listing then as it was.
