@@ -63,6 +63,9 @@ TEST_F(ZavutilListingTest, RecursiveListingGivesPathsInTheWindowsFormDirectoryBy
     EXPECT_EQ(run.lines(), (std::vector<std::string>{"clips", "clips\\clip 01.mxf", "clips\\clip 02.mxf",
                                                      "clips\\reel1", "clips\\take.1.wav", "clips\\reel1\\a.wav"}));
     EXPECT_EQ(zavutil({"ls", media, "-R", "--count"}).lines(), std::vector<std::string>{"6"});
+    EXPECT_EQ(zavutil({"ls", media, "-R", "--threads", "1"}).out, run.out);
+    EXPECT_EQ(zavutil({"ls", media, "-R", "--threads", "8"}).out, run.out);
+    expectUsageError(zavutil({"ls", media, "-R", "--threads", "9"}), "--threads");
     EXPECT_EQ(zavutil({"ls", media, "-R", "-p", "*.WAV"}).lines(),
               (std::vector<std::string>{"clips\\take.1.wav", "clips\\reel1\\a.wav"}));
     const nlohmann::json count = parseJson(zavutil({"ls", media, "clips", "-R", "--count", "--json"}).out);

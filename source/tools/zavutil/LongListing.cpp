@@ -33,6 +33,7 @@ int printLongListing(const UTIL::ZAVVolume& volume, const LongListingOptions& op
                      const std::string& subject) {
     UTIL::ZAVListOptions listOptions;
     listOptions.details = options.longForm;
+    listOptions.threads = options.threads;
     UTIL::ZAVListing listing;
     try {
         UTIL::ZAVString pattern = hostString(options.pattern);

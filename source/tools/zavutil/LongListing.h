@@ -3,6 +3,7 @@
 
 #include "ZAVUtilLib.h"
 
+#include <cstdint>
 #include <string>
 
 namespace zavutil {
@@ -13,6 +14,7 @@ struct LongListingOptions {
     bool longForm = false;  ///< -l: mode, size and last-write time before each path
     bool recursive = false; ///< -R: the whole tree, paths relative to the listed directory
     bool utc = false;       ///< times in UTC rather than local time
+    std::uint32_t threads = 0; ///< -R: directories listed at once (0: the processors, at most 8)
     bool count = false;     ///< the number of entries alone
     bool json = false;      ///< one JSON document
     bool null = false;      ///< each entry ended by a NUL byte

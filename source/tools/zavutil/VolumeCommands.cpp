@@ -234,6 +234,7 @@ void addLs(CLI::App& app, Action& action) {
         bool longForm = false;
         bool recursive = false;
         bool utc = false;
+        std::uint32_t threads = 0;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
@@ -259,12 +260,18 @@ void addLs(CLI::App& app, Action& action) {
                        "link), size and last-write time (ISO 8601 with its UTC offset) before its name; with "
                        "--json, its size, modified, modified_ns and attributes")
             ->excludes(dates);
-    command->add_flag("-R,--recursive", options->recursive,
+    CLI::Option* recursive = command->add_flag("-R,--recursive", options->recursive,
                       "List the whole tree below the directory: each directory's entries, then its "
                       "subdirectories' in order, as paths relative to it (dir\\name); links to directories "
                       "are listed, not entered")
         ->excludes(dates);
     command->add_flag("--utc", options->utc, "Print times in UTC (Z) rather than local time")->needs(longForm);
+    command
+        ->add_option("--threads", options->threads,
+                     "With -R: how many directories are read at once, 1 to 8 (default: the processors, at most "
+                     "8); the output is the same whatever the number")
+        ->check(CLI::Range(1u, 8u))
+        ->needs(recursive);
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
               ".. are left out. With -l or -R the whole listing is read first; a directory below that "
@@ -289,6 +296,7 @@ void addLs(CLI::App& app, Action& action) {
                 detailed.longForm = options->longForm;
                 detailed.recursive = options->recursive;
                 detailed.utc = options->utc;
+                detailed.threads = options->threads;
                 detailed.count = options->count;
                 detailed.json = options->json;
                 detailed.null = options->null;
