@@ -336,8 +336,8 @@ std::int32_t ZAVVolume::WalkEntries(IQRXString* pattern, const ZAVListOptions& o
             for (std::uint32_t i = 1; i < threads; ++i) {
                 try {
                     helpers.emplace_back([&queue] { queue.work(); });
-                } catch (const std::system_error&) {
-                    break; // fewer threads walk
+                } catch (const std::exception&) {
+                    break; // a thread the system does not start (or no memory for it): fewer threads walk
                 }
             }
             queue.work();
