@@ -31,9 +31,15 @@ set(zav_python_env
     "PYTHONPATH=${PROJECT_SOURCE_DIR}/python" "PYTHONDONTWRITEBYTECODE=1"
     "ZAVUTIL_LIBRARY_DIR=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
 if(ZAV_SANITIZE MATCHES "address")
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE zav_asan_runtime
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    list(APPEND zav_python_env "LD_PRELOAD=${zav_asan_runtime}" "ASAN_OPTIONS=detect_leaks=0")
+    # The C++ runtime is preloaded with it: loaded only later, its __cxa_throw escapes the sanitizer's
+    # interceptor, which then fails at the first exception.
+    foreach(runtime libasan.so libstdc++.so.6)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime} OUTPUT_VARIABLE zav_runtime
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        list(APPEND zav_preload ${zav_runtime})
+    endforeach()
+    list(JOIN zav_preload " " zav_preload)
+    list(APPEND zav_python_env "LD_PRELOAD=${zav_preload}" "ASAN_OPTIONS=detect_leaks=0")
 endif()
 add_test(NAME PythonPackage COMMAND ${ZAV_PYTHON} -m pytest -q -p no:cacheprovider ${PROJECT_SOURCE_DIR}/python/tests)
 set_tests_properties(PythonPackage PROPERTIES ENVIRONMENT "${zav_python_env}")
