@@ -199,24 +199,46 @@ class TimeStamp:
     """An AAF time stamp: its fields, its `text` ("YYYY-MM-DD HH:MM:SS") and its `seconds` since 1970 read
     as UTC (None outside 1901-12-13 20:45:52 to 2038-01-19 03:14:07, which 32 bits cannot hold)."""
 
-    __slots__ = ("year", "month", "day", "hour", "minute", "second", "fraction", "text", "seconds")
+    __slots__ = ("_raw", "_text", "_seconds")
 
-    def __init__(self, raw: "_native.Timestamp") -> None:
-        self.year: int = raw.year
-        self.month: int = raw.month
-        self.day: int = raw.day
-        self.hour: int = raw.hour
-        self.minute: int = raw.minute
-        self.second: int = raw.second
-        self.fraction: int = raw.fraction
+    def __init__(self, raw: "_native.Timestamp", checked: bool = False) -> None:
+        self._raw = raw
+        self._text: Optional[str] = None
+        self._seconds: object = self  # not read yet
+        if not checked:
+            self._text = self._make_text()
+
+    def _make_text(self) -> str:
+        raw = self._raw
         text = ctypes.create_string_buffer(_native.TIMESTAMP_SIZE)
         check(_native.timestamp_to_text(ctypes.byref(raw), text, _native.TIMESTAMP_SIZE), "time stamp",
               invalid="no real time: %04d-%02d-%02d %02d:%02d:%02d"
               % (raw.year, raw.month, raw.day, raw.hour, raw.minute, raw.second))
-        self.text: str = text.value.decode("ascii")
-        seconds = ctypes.c_int64()
-        code = _native.timestamp_to_seconds(ctypes.byref(raw), ctypes.byref(seconds))
-        self.seconds: Optional[int] = seconds.value if code >= 0 else None
+        return text.value.decode("ascii")
+
+    year = property(lambda self: self._raw.year, doc="the year")
+    month = property(lambda self: self._raw.month, doc="the month, 1 to 12")
+    day = property(lambda self: self._raw.day, doc="the day of the month, 1 to 31")
+    hour = property(lambda self: self._raw.hour, doc="the hour, 0 to 23")
+    minute = property(lambda self: self._raw.minute, doc="the minute, 0 to 59")
+    second = property(lambda self: self._raw.second, doc="the second, 0 to 59")
+    fraction = property(lambda self: self._raw.fraction, doc="the fraction, stored, never written as text")
+
+    @property
+    def text(self) -> str:
+        """The stamp as "YYYY-MM-DD HH:MM:SS"."""
+        if self._text is None:
+            self._text = self._make_text()
+        return self._text
+
+    @property
+    def seconds(self) -> Optional[int]:
+        """The seconds since 1970 of the stamp read as UTC, or None when 32 bits cannot hold them."""
+        if self._seconds is self:
+            value = ctypes.c_int64()
+            code = _native.timestamp_to_seconds(ctypes.byref(self._raw), ctypes.byref(value))
+            self._seconds = value.value if code >= 0 else None
+        return self._seconds  # type: ignore[return-value]
 
     def __str__(self) -> str:
         return self.text
@@ -252,4 +274,4 @@ def timestamp_from_seconds(seconds: int) -> TimeStamp:
     raw = _native.Timestamp(struct_size=ctypes.sizeof(_native.Timestamp))
     check(_native.timestamp_from_seconds(seconds, ctypes.byref(raw)), str(seconds),
           invalid="seconds out of range: %d" % seconds)
-    return TimeStamp(raw)
+    return TimeStamp(raw, checked=True)  # a real date: its text is made when asked for
