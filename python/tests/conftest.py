@@ -55,7 +55,7 @@ def tree(tmp_path, monkeypatch):
 def cpp_tool():
     """The zavutil tool beside the library (a build tree's bin/), else the installed one."""
     directory = os.path.dirname(_native.library_path)
-    for place in [os.path.join(directory, "..", "bin", "zavutil"), os.path.join(directory, "zavutil.exe")]:
+    for place in [] if not directory else [os.path.join(directory, "..", "bin", "zavutil"), os.path.join(directory, "zavutil.exe")]:
         if os.path.isfile(place):
             return place
     return shutil.which("zavutil")
