@@ -12,7 +12,10 @@ import tempfile
 import time
 import timeit
 
+import ctypes
+
 import zavutil
+from zavutil import _native
 
 
 def best(function, repeat):
@@ -39,10 +42,19 @@ def main():
         with zavutil.Volume(directory) as volume:
             assert len(list(volume.scandir())) == options.entries
             ours = best(lambda: list(volume.scandir()), options.repeat)
+
+            def library_call():
+                listing = ctypes.c_void_p()
+                _native.volume_list(volume._h(), b"*", 0x2, ctypes.byref(listing))
+                _native.listing_free(listing)
+
+            library = best(library_call, options.repeat)
         anchor = best(lambda: sorted(os.scandir(directory), key=lambda e: e.name.upper()), options.repeat)
         ratio = ours / anchor
         print("listing of %d entries: list(volume.scandir()) %.1f ms, sorted(os.scandir()) %.1f ms, ratio %.2f "
               "(goal 1.5)" % (options.entries, ours * 1e3, anchor * 1e3, ratio))
+        print("  of which the library's zav_volume_list with details: %.1f ms (%.2f of the anchor)"
+              % (library * 1e3, library / anchor))
         if ratio > 1.5:
             missed.append("listing")
     finally:
