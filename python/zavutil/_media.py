@@ -32,7 +32,7 @@ def _rate_of_text(text: str, given: object) -> int:
     # The text is V / scale; the NTSC rate N x 1000/1001, rounded to the text's decimals, must be V.
     scale = 10 ** len(fraction)
     value = whole * scale + int(fraction)
-    timebase = (value * 1001 + 500 * scale) // (1000 * scale)
+    timebase: int = (value * 1001 + 500 * scale) // (1000 * scale)
     rounded = (timebase * 1000 * scale * 2 + 1001) // (2 * 1001)
     if len(fraction) < 2 or not 1 <= timebase <= MAX_RATE or rounded != value:
         raise _rate_error(given)

@@ -88,7 +88,8 @@ def _declare(name: str, restype: Any, *argtypes: Any) -> Callable[..., Any]:
     function = getattr(lib, name)
     function.restype = restype
     function.argtypes = list(argtypes)
-    return function
+    declared: Callable[..., Any] = function
+    return declared
 
 
 TEXT_OUT = (ctypes.c_char_p, c_size_t, P(c_size_t))
@@ -148,7 +149,7 @@ def decode(data: bytes) -> str:
 def fspath(path: Any) -> str:
     """A path argument (str, bytes or os.PathLike) as text; bytes are read as the file system reads them."""
     try:
-        value = os.fspath(path)
+        value: "str | bytes" = os.fspath(path)
     except TypeError:
         raise TypeError("path must be str or os.PathLike, not %s" % type(path).__name__) from None
     return os.fsdecode(value) if isinstance(value, bytes) else value
