@@ -20,7 +20,7 @@ def test_start_on_first_use_and_again_after_stop(tmp_path):
     zavutil.stop()                                         # not started: nothing
     assert not _native.started
     zavutil.start(str(tmp_path))
-    zavutil.start(str(tmp_path))                           # started so already: nothing
+    zavutil.start(tmp_path)                                # started so already: nothing
     with pytest.raises(RuntimeError):
         zavutil.start(str(tmp_path / "other"))
     assert os.path.dirname(zavutil.log_file_path()) == str(tmp_path)

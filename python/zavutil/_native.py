@@ -180,14 +180,16 @@ _log_dir: Optional[str] = None
 _handles: "weakref.WeakSet[Any]" = weakref.WeakSet()
 
 
-def start(log_dir: Optional[str] = None) -> None:
+def start(log_dir: Any = None) -> None:
     global started, _log_dir
+    if log_dir is not None:
+        log_dir = fspath(log_dir)
     with _lock:
         if started:
             if log_dir is not None and log_dir != _log_dir:
                 raise RuntimeError("zavutil is started already with another log directory; stop() it first")
             return
-        argument = None if log_dir is None else encode(os.fspath(log_dir), "log_dir")
+        argument = None if log_dir is None else encode(log_dir, "log_dir")
         check(zav_start(argument), "start")
         started = True
         _log_dir = log_dir
