@@ -27,7 +27,7 @@ def candidates(platform: str, package_dir: str, environ: Mapping[str, str]) -> L
     """The places to load the library from, in order: the directory that the environment variable names
     (then only there), else on Windows the package's own directory, the one holding it and the ``bin``
     folder of the Windows ZIP's layout, and last the bare name (the system's search: the installed Debian
-    package, or on Windows the directories given with ``os.add_dll_directory`` and ``PATH``)."""
+    package, or on Windows the directories given with ``os.add_dll_directory``, not ``PATH``)."""
     name = "ZAVUtilLib.dll" if platform == "win32" else "libZAVUtilLib.so.0"
     given = environ.get(LIBRARY_DIR_VARIABLE)
     if given:
