@@ -34,6 +34,16 @@ def main():
     parser.add_argument("--repeat", type=int, default=5)
     options = parser.parse_args()
     missed = []
+    log_dir = tempfile.mkdtemp(prefix="zavutil-bench-log-")
+    zavutil.start(log_dir)
+    try:
+        return run(options, missed)
+    finally:
+        zavutil.stop()
+        shutil.rmtree(log_dir)
+
+
+def run(options, missed):
     directory = tempfile.mkdtemp(prefix="zavutil-bench-")
     try:
         for i in range(options.entries):
@@ -80,7 +90,6 @@ def main():
         print("%-34s %.2f us (goal 3)" % (name, per_call * 1e6))
         if per_call > 3e-6:
             missed.append(name)
-    zavutil.stop()
     if missed:
         print("missed: " + ", ".join(missed))
         return 1
