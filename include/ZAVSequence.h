@@ -66,6 +66,10 @@ public:
     /// empty name). Throws E_INVALIDARG for a null `name` with a length, E_OUTOFMEMORY when it cannot be held.
     void Add(const unsigned short* name, std::size_t length);
 
+    /// Adds the next entry of the listing as a single file whatever its name holds (a directory, say).
+    /// Throws as Add.
+    void AddSingle(const unsigned short* name, std::size_t length);
+
     /// The groups of the names added, in the listing's order of each group's first name; the grouper is
     /// empty again afterwards. Throws E_OUTOFMEMORY when the groups cannot be made (the names stay added).
     std::vector<ZAVSequenceGroup> Finish();

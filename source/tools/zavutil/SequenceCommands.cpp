@@ -5,17 +5,13 @@
 #include "Library.h"
 #include "Numbers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace zavutil {
 
 namespace {
-
-/// The Win32 errors with which a search ends without a failure: none, nothing matched, no more entries.
-bool searchEnded(std::uint32_t error) {
-    return error == 0 || error == 2 || error == 18;
-}
 
 std::string textOf(const UTIL::ZAVName16& name) {
     std::vector<unsigned short> units(name.begin(), name.end());
@@ -46,31 +42,71 @@ std::string rangeOf(const std::vector<std::int64_t>& frames) {
     return text;
 }
 
-/// The groups of the listing of the volume's current directory, "." and ".." left out.
-std::vector<UTIL::ZAVSequenceGroup> groupsOf(const UTIL::ZAVVolume& volume, const std::string& pattern,
-                                             const std::string& subject) {
-    UTIL::ZAVSequenceGrouper grouper;
-    UTIL::ZAVString patternText = hostString(pattern);
-    std::uint32_t cookie = 0;
-    for (IQRXString* next = volume.GetFirstFile(patternText.InArg(), cookie); next != nullptr;
-         next = volume.GetNextFile(cookie)) {
-        UTIL::ZAVString name(next, 1);
-        name.ConvertTo(kUnicodeTypeUTF16);
-        const unsigned short* units = name.GetUTF16String();
-        std::size_t length = 0;
-        while (units[length] != 0) {
-            ++length;
+/// How the groups are printed.
+struct Shown {
+    bool json = false;
+    bool escape = false;
+    bool recursive = false;
+    bool timecode = false;
+    std::uint32_t rate = 0;
+    bool drop = false;
+    /// `text` as printed in plain output: escaped on a terminal.
+    std::string text(const std::string& plain) const { return escape ? terminalName(plain) : plain; }
+};
+
+/// Prints the groups of one directory: `dir` is its path relative to the listed directory ("" for that
+/// one), put before each name in plain output and given as "dir" in JSON when `recursive`.
+void printGroups(const std::vector<UTIL::ZAVSequenceGroup>& groups, const std::string& dir, const Shown& shown,
+                 bool& firstItem) {
+    const std::string before = shown.recursive && !dir.empty() ? dir + "\\" : "";
+    for (const UTIL::ZAVSequenceGroup& group : groups) {
+        std::string item;
+        if (shown.json) {
+            item = firstItem ? "{" : ",{";
+            if (shown.recursive) {
+                item += "\"dir\":" + jsonString(dir) + ",";
+            }
         }
-        const bool dots = (length == 1 || length == 2) && units[0] == '.' && units[length - 1] == '.';
-        if (!dots) {
-            grouper.Add(units, length);
+        firstItem = false;
+        if (!group.isSequence) {
+            item += shown.json ? "\"name\":" + jsonString(textOf(group.name)) + "}"
+                               : shown.text(before + textOf(group.name)) + "\n";
+            printText(item);
+            continue;
         }
+        const std::string frames = rangeOf(group.frames);
+        UTIL::ZAVRangeTimecode tc{};
+        const bool haveTimecode =
+            shown.timecode && UTIL::ConvertFrameRangeToTC(group.frames.front(), group.frames.back(), shown.rate,
+                                                           shown.drop, &tc) == S_OK;
+        if (shown.json) {
+            std::uint64_t missing = 0;
+            std::string missingText;
+            CheckResult(UTIL::FormatMissingFrames(group.frames, missingText, &missing));
+            item += "\"prefix\":" + jsonString(textOf(group.prefix));
+            item += ",\"suffix\":" + jsonString(textOf(group.suffix));
+            item += ",\"padding\":" + std::to_string(group.padding);
+            item += ",\"frames\":" + jsonString(frames);
+            item += ",\"first\":" + std::to_string(group.frames.front());
+            item += ",\"last\":" + std::to_string(group.frames.back());
+            item += ",\"count\":" + std::to_string(group.frames.size());
+            item += ",\"missing\":" + std::to_string(missing);
+            item += ",\"pattern\":" + jsonString(patternOf(group));
+            if (shown.timecode) {
+                item += ",\"first_tc\":" + (haveTimecode ? jsonString(tc.first) : std::string("null"));
+                item += ",\"last_tc\":" + (haveTimecode ? jsonString(tc.last) : std::string("null"));
+            }
+            item += "}";
+        } else {
+            item = std::to_string(group.frames.size()) + " " + shown.text(before + patternOf(group)) + " [" +
+                   frames + "]";
+            if (shown.timecode) {
+                item += haveTimecode ? std::string(" ") + tc.first + " " + tc.last : std::string(" - -");
+            }
+            item += "\n";
+        }
+        printText(item);
     }
-    const std::uint32_t error = volume.GetLastSearchError();
-    if (!searchEnded(error)) {
-        throw Failure{win32Code(error), subject, ""};
-    }
-    return grouper.Finish();
 }
 
 } // namespace
@@ -78,7 +114,8 @@ std::vector<UTIL::ZAVSequenceGroup> groupsOf(const UTIL::ZAVVolume& volume, cons
 void addSequenceOptions(CLI::App* ls, SequenceOptions& options, std::initializer_list<CLI::Option*> excluded) {
     CLI::Option* sequences = ls->add_flag("-S,--sequences", options.sequences,
                                           "Group frames into sequences: one line per sequence (count, printf "
-                                          "pattern, [frame range]) or single file");
+                                          "pattern, [frame range]) or single file or directory; with -R per "
+                                          "directory");
     for (CLI::Option* other : excluded) {
         sequences->excludes(other);
     }
@@ -95,65 +132,83 @@ void checkSequenceOptions(const SequenceOptions& options) {
     }
 }
 
-void listSequences(const UTIL::ZAVVolume& volume, const std::string& pattern, const SequenceOptions& options,
-                   bool json, bool escape, const Json& head, const std::string& subject) {
-    const bool timecode = !options.rate.empty();
-    const std::uint32_t rate = timecode ? parseRate(options.rate) : 0;
-    std::vector<UTIL::ZAVSequenceGroup> groups;
+int listSequences(const UTIL::ZAVVolume& volume, const std::string& pattern, const SequenceOptions& options,
+                  bool recursive, std::uint32_t threads, bool json, bool escape, const Json& head,
+                  const std::string& subject) {
+    Shown shown;
+    shown.json = json;
+    shown.escape = escape;
+    shown.recursive = recursive;
+    shown.timecode = !options.rate.empty();
+    shown.rate = shown.timecode ? parseRate(options.rate) : 0;
+    shown.drop = options.drop;
+
+    // Names and kinds alone: the grouping needs nothing else.
+    UTIL::ZAVListOptions listOptions;
+    listOptions.details = false;
+    listOptions.threads = threads;
+    UTIL::ZAVListing listing;
     try {
-        groups = groupsOf(volume, pattern, subject);
+        UTIL::ZAVString patternText = hostString(pattern);
+        if (recursive) {
+            volume.WalkEntries(patternText.InArg(), listOptions, listing);
+        } else {
+            volume.ListEntries(patternText.InArg(), listOptions, listing);
+        }
     } catch (std::int32_t code) {
         throw Failure{code, subject, ""};
     }
-    const auto shown = [escape](const std::string& text) { return escape ? terminalName(text) : text; };
-    std::string out;
-    for (const UTIL::ZAVSequenceGroup& group : groups) {
-        if (!group.isSequence) {
-            if (json) {
-                out += (out.empty() ? "{\"name\":" : ",{\"name\":") + jsonString(textOf(group.name)) + "}";
-            } else {
-                out += shown(textOf(group.name)) + "\n";
-            }
-            continue;
-        }
-        const std::string frames = rangeOf(group.frames);
-        UTIL::ZAVRangeTimecode tc{};
-        const bool haveTimecode = timecode && UTIL::ConvertFrameRangeToTC(group.frames.front(), group.frames.back(),
-                                                                           rate, options.drop, &tc) == S_OK;
-        if (json) {
-            std::uint64_t missing = 0;
-            std::string missingText;
-            CheckResult(UTIL::FormatMissingFrames(group.frames, missingText, &missing));
-            std::string item = out.empty() ? "{" : ",{";
-            item += "\"prefix\":" + jsonString(textOf(group.prefix));
-            item += ",\"suffix\":" + jsonString(textOf(group.suffix));
-            item += ",\"padding\":" + std::to_string(group.padding);
-            item += ",\"frames\":" + jsonString(frames);
-            item += ",\"first\":" + std::to_string(group.frames.front());
-            item += ",\"last\":" + std::to_string(group.frames.back());
-            item += ",\"count\":" + std::to_string(group.frames.size());
-            item += ",\"missing\":" + std::to_string(missing);
-            item += ",\"pattern\":" + jsonString(patternOf(group));
-            if (timecode) {
-                item += ",\"first_tc\":" + (haveTimecode ? jsonString(tc.first) : std::string("null"));
-                item += ",\"last_tc\":" + (haveTimecode ? jsonString(tc.last) : std::string("null"));
-            }
-            out += item + "}";
-        } else {
-            std::string line = std::to_string(group.frames.size()) + " " + shown(patternOf(group)) + " [" + frames + "]";
-            if (timecode) {
-                line += haveTimecode ? std::string(" ") + tc.first + " " + tc.last : std::string(" - -");
-            }
-            out += line + "\n";
+    for (std::size_t i = 0; i < listing.GetErrorCount(); ++i) {
+        const UTIL::ZAVListingError& error = *listing.GetError(i);
+        if (error.pathLength == 0) {
+            throw Failure{win32Code(error.error), subject, ""}; // the listed directory itself
         }
     }
+
     if (json) {
         std::string text = jsonText(head);
         text.pop_back(); // the entries array goes inside the object
-        printLine(text + ",\"entries\":[" + out + "]}");
-    } else {
-        printText(out);
+        printText(text + ",\"entries\":[");
     }
+    bool firstItem = true;
+    // A walk gives each directory's entries together: each block is grouped on its own.
+    const UTIL::ZAVEntry* entries = listing.GetEntries();
+    const unsigned short* text = listing.GetText();
+    std::size_t blockStart = 0;
+    while (blockStart < listing.GetCount()) {
+        const UTIL::ZAVEntry& first = entries[blockStart];
+        const std::size_t dirLength = first.pathLength - first.nameLength;
+        const unsigned short* dir = text + first.pathOffset;
+        UTIL::ZAVSequenceGrouper grouper;
+        std::size_t next = blockStart;
+        for (; next < listing.GetCount(); ++next) {
+            const UTIL::ZAVEntry& entry = entries[next];
+            const unsigned short* path = text + entry.pathOffset;
+            if (entry.pathLength - entry.nameLength != dirLength ||
+                !std::equal(dir, dir + dirLength, path)) {
+                break;
+            }
+            const unsigned short* name = path + dirLength;
+            if (entry.kind == UTIL::kEntryKindDirectory) {
+                grouper.AddSingle(name, entry.nameLength);
+            } else {
+                grouper.Add(name, entry.nameLength);
+            }
+        }
+        // The directory's path without the backslash before the names.
+        const UTIL::ZAVName16 dirUnits(dir, dir + (dirLength > 0 ? dirLength - 1 : 0));
+        printGroups(grouper.Finish(), textOf(dirUnits), shown, firstItem);
+        blockStart = next;
+    }
+    if (json) {
+        printLine("]}");
+    }
+    for (std::size_t i = 0; i < listing.GetErrorCount(); ++i) {
+        const UTIL::ZAVListingError& error = *listing.GetError(i);
+        const UTIL::ZAVName16 path(text + error.pathOffset, text + error.pathOffset + error.pathLength);
+        reportFailure("ls", Failure{win32Code(error.error), textOf(path), ""});
+    }
+    return listing.GetErrorCount() == 0 ? 0 : 1;
 }
 
 } // namespace zavutil

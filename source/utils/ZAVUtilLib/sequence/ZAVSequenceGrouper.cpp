@@ -13,6 +13,9 @@ namespace UTIL {
 
 namespace {
 
+/// What a null name of length 0 reads as.
+constexpr unsigned short kEmptyName[1] = {0};
+
 /// The names of one padding class of a prefix and suffix: padded numbers of one width, or unpadded numbers
 /// of one width (these are sorted into a padded class or the unpadded one when the listing is complete).
 struct Bucket {
@@ -111,14 +114,19 @@ struct ZAVSequenceGrouper::State {
     bool haveLast = false;
 
     void add(const unsigned short* name, std::size_t length);
+    void addSingle(const unsigned short* name, std::size_t length);
     std::vector<ZAVSequenceGroup> finish() const;
 };
+
+void ZAVSequenceGrouper::State::addSingle(const unsigned short* name, std::size_t length) {
+    singles.push_back(Single{count, ZAVName16(name, length)});
+    ++count;
+}
 
 void ZAVSequenceGrouper::State::add(const unsigned short* name, std::size_t length) {
     ZAVFrameNumber number{};
     if (!ParseFrameNumber(name, length, &number)) {
-        singles.push_back(Single{count, ZAVName16(name, length)});
-        ++count;
+        addSingle(name, length);
         return;
     }
     if (!haveLast || !inFamily(families[lastFamily], name, length, number)) {
@@ -235,9 +243,19 @@ void ZAVSequenceGrouper::Add(const unsigned short* name, std::size_t length) {
     if (name == nullptr && length != 0) {
         throw E_INVALIDARG;
     }
-    static const unsigned short kEmpty = 0;
     try {
-        _state->add(name != nullptr ? name : &kEmpty, length);
+        _state->add(name != nullptr ? name : kEmptyName, length);
+    } catch (const std::bad_alloc&) {
+        throw E_OUTOFMEMORY;
+    }
+}
+
+void ZAVSequenceGrouper::AddSingle(const unsigned short* name, std::size_t length) {
+    if (name == nullptr && length != 0) {
+        throw E_INVALIDARG;
+    }
+    try {
+        _state->addSingle(name != nullptr ? name : kEmptyName, length);
     } catch (const std::bad_alloc&) {
         throw E_OUTOFMEMORY;
     }
