@@ -192,6 +192,23 @@ TEST(ZAVSequenceGrouperTest, ListsADirectoryOfSingleFilesAsItCame) {
     EXPECT_EQ(groupsOf(names), expected);
 }
 
+TEST(ZAVSequenceGrouperTest, KeepsAnEntryAddedAsSingleOutOfTheSequencesInItsPlace) {
+    UTIL::ZAVSequenceGrouper grouper;
+    for (const char* name : {"a.0001.exr", "a.0002.exr", "shot.0003", "a.0003.exr"}) {
+        const ZAVName16 units(name, name + std::char_traits<char>::length(name));
+        if (std::string(name) == "shot.0003") {
+            grouper.AddSingle(units.data(), units.size()); // a directory, say
+        } else {
+            grouper.Add(units.data(), units.size());
+        }
+    }
+    std::vector<std::string> described;
+    for (const ZAVSequenceGroup& group : grouper.Finish()) {
+        described.push_back(describe(group));
+    }
+    EXPECT_EQ(described, (std::vector<std::string>{"a.|4|.exr 1,2,3", "=shot.0003"}));
+}
+
 TEST(ZAVSequenceGrouperTest, StartsAgainAfterFinishAndRefusesANullNameWithALength) {
     UTIL::ZAVSequenceGrouper grouper;
     const ZAVName16 name = units("a.1");
@@ -201,6 +218,12 @@ TEST(ZAVSequenceGrouperTest, StartsAgainAfterFinishAndRefusesANullNameWithALengt
     try {
         grouper.Add(nullptr, 3);
         ADD_FAILURE() << "a null name with a length was taken";
+    } catch (std::int32_t code) {
+        EXPECT_EQ(code, E_INVALIDARG);
+    }
+    try {
+        grouper.AddSingle(nullptr, 1);
+        ADD_FAILURE() << "a null name with a length was taken as a single";
     } catch (std::int32_t code) {
         EXPECT_EQ(code, E_INVALIDARG);
     }

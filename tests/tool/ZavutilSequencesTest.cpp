@@ -94,6 +94,28 @@ TEST_F(ZavutilSequencesTest, GivesEachGroupAsAJsonObject) {
     EXPECT_EQ(zavtest::parseJson(plain.out)["entries"], nlohmann::json::parse(R"([{"name":"notes.txt"}])"));
 }
 
+TEST_F(ZavutilSequencesTest, GroupsEachDirectoryOfTheTreeOnItsOwnWithRecursion) {
+    _tree.makeDirectory("media/tree/shot.0001");
+    for (const char* name : {"tree/a.0001.exr", "tree/a.0002.exr", "tree/shot.0001/a.0003.exr",
+                             "tree/shot.0001/a.0004.exr", "tree/shot.0001/notes.txt"}) {
+        _tree.makeFile(std::string("media/") + name, "x");
+    }
+    const ToolRun plain = zavutil({"ls", media, "tree", "-S", "-R"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    // A directory is an entry of its own, never a frame; the same prefix in another directory is another
+    // sequence.
+    EXPECT_EQ(plain.lines(), (std::vector<std::string>{"2 a.%04d.exr [1-2]", "shot.0001", "2 shot.0001\\a.%04d.exr [3-4]",
+                                                       "shot.0001\\notes.txt"}));
+    const ToolRun json = zavutil({"ls", media, "tree", "-S", "-R", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json entries = zavtest::parseJson(json.out)["entries"];
+    ASSERT_EQ(entries.size(), 4u) << json.out;
+    EXPECT_EQ(entries[1], (nlohmann::json{{"dir", ""}, {"name", "shot.0001"}}));
+    EXPECT_EQ(entries[2]["dir"], "shot.0001");
+    EXPECT_EQ(entries[2]["frames"], "3-4");
+    EXPECT_EQ(entries[3], (nlohmann::json{{"dir", "shot.0001"}, {"name", "notes.txt"}}));
+}
+
 TEST_F(ZavutilSequencesTest, RefusesOptionsThatDoNotGoWithSequences) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"ls", media, "frames", "--rate", "24"},
@@ -101,6 +123,7 @@ TEST_F(ZavutilSequencesTest, RefusesOptionsThatDoNotGoWithSequences) {
           {"ls", media, "frames", "-S", "--count"},
           {"ls", media, "frames", "-S", "--dates"},
           {"ls", media, "frames", "-S", "-0"},
+          {"ls", media, "frames", "-S", "-l"},
           {"ls", media, "frames", "-S", "--rate", "0"}}) {
         SCOPED_TRACE(zavtest::joined(arguments));
         zavtest::expectUsageError(zavutil(arguments));
