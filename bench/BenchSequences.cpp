@@ -1,5 +1,6 @@
 // SequenceGroup: a directory of frames in ten sequences grouped by ZAVSequenceGrouper as the volume lists
-// it, beside the plain listing of the same directory.
+// it, beside the plain listing of the same directory: through ListEntries (names and kinds alone, as zavutil
+// ls --sequences reads it) and through the GetFirstFile/GetNextFile enumeration.
 #include "BenchSupport.h"
 
 #include "ZAVUtilLib.h"
@@ -108,5 +109,53 @@ void BM_SequenceGroup_library(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(entries));
 }
 BENCHMARK(BM_SequenceGroup_library)->Name("BM_SequenceGroup/library")->Unit(benchmark::kMillisecond);
+
+void BM_SequenceGroup_entries(benchmark::State& state) {
+    zavbench::startLibrary();
+    UTIL::ZAVVolume volume;
+    setRoot(volume);
+    const unsigned short star[] = {'*', 0};
+    UTIL::ZAVString pattern(star);
+    UTIL::ZAVListOptions options;
+    options.details = false;
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        UTIL::ZAVListing listing;
+        volume.ListEntries(pattern.InArg(), options, listing);
+        entries += listing.GetCount();
+        benchmark::DoNotOptimize(listing.GetText());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(entries));
+}
+BENCHMARK(BM_SequenceGroup_entries)->Name("BM_SequenceGroup/entries")->Unit(benchmark::kMillisecond);
+
+void BM_SequenceGroup_libraryEntries(benchmark::State& state) {
+    zavbench::startLibrary();
+    UTIL::ZAVVolume volume;
+    setRoot(volume);
+    const unsigned short star[] = {'*', 0};
+    UTIL::ZAVString pattern(star);
+    UTIL::ZAVListOptions options;
+    options.details = false;
+    std::size_t entries = 0;
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        UTIL::ZAVListing listing;
+        volume.ListEntries(pattern.InArg(), options, listing);
+        UTIL::ZAVSequenceGrouper grouper;
+        for (std::size_t i = 0; i < listing.GetCount(); ++i) {
+            const UTIL::ZAVEntry& entry = *listing.GetEntry(i);
+            grouper.Add(listing.GetName(i), entry.nameLength);
+        }
+        entries += listing.GetCount();
+        groups = grouper.Finish().size();
+        benchmark::DoNotOptimize(groups);
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+    state.SetItemsProcessed(static_cast<std::int64_t>(entries));
+}
+BENCHMARK(BM_SequenceGroup_libraryEntries)
+    ->Name("BM_SequenceGroup/library-entries")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
