@@ -92,19 +92,28 @@ ZAVName16 upper(const ZAVName16& text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Names separated by the byte 0xFF; each other byte picks a unit of the alphabet.
+    // Names separated by the byte 0xFF; a name whose first byte is 0xFE is added as a single entry (a
+    // directory); each other byte picks a unit of the alphabet.
     std::vector<ZAVName16> names(1);
+    std::vector<bool> single(1, false);
     for (std::size_t i = 0; i < size && names.size() <= 512; ++i) {
         if (data[i] == 0xFF) {
             names.emplace_back();
+            single.push_back(false);
+        } else if (data[i] == 0xFE && names.back().empty()) {
+            single.back() = true;
         } else {
             names.back().push_back(kAlphabet[data[i] % (sizeof kAlphabet / sizeof kAlphabet[0])]);
         }
     }
 
     UTIL::ZAVSequenceGrouper grouper;
-    for (const ZAVName16& name : names) {
-        grouper.Add(name.data(), name.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (single[i]) {
+            grouper.AddSingle(names[i].data(), names[i].size());
+        } else {
+            grouper.Add(names[i].data(), names[i].size());
+        }
     }
     const std::vector<UTIL::ZAVSequenceGroup> groups = grouper.Finish();
 
@@ -113,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<ModelName> models;
     using Key = std::tuple<ZAVName16, ZAVName16, std::size_t>;
     std::map<std::pair<ZAVName16, ZAVName16>, std::vector<std::size_t>> paddedWidths;
-    for (const ZAVName16& name : names) {
-        models.push_back(modelOf(name));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        models.push_back(single[i] ? ModelName() : modelOf(names[i]));
         const ModelName& model = models.back();
         if (model.hasFrame && model.padded) {
             paddedWidths[{upper(model.prefix), upper(model.suffix)}].push_back(model.width);
