@@ -109,6 +109,39 @@ void printGroups(const std::vector<UTIL::ZAVSequenceGroup>& groups, const std::s
     }
 }
 
+/// Groups each directory's block of entries of `listing` on its own (a walk gives each directory's entries
+/// together) and prints the groups.
+void printBlocks(const UTIL::ZAVListing& listing, const Shown& shown, bool& firstItem) {
+    const UTIL::ZAVEntry* entries = listing.GetEntries();
+    const unsigned short* text = listing.GetText();
+    std::size_t blockStart = 0;
+    while (blockStart < listing.GetCount()) {
+        const UTIL::ZAVEntry& first = entries[blockStart];
+        const std::size_t dirLength = first.pathLength - first.nameLength;
+        const unsigned short* dir = text + first.pathOffset;
+        UTIL::ZAVSequenceGrouper grouper;
+        std::size_t next = blockStart;
+        for (; next < listing.GetCount(); ++next) {
+            const UTIL::ZAVEntry& entry = entries[next];
+            const unsigned short* path = text + entry.pathOffset;
+            if (entry.pathLength - entry.nameLength != dirLength ||
+                !std::equal(dir, dir + dirLength, path)) {
+                break;
+            }
+            const unsigned short* name = path + dirLength;
+            if (entry.kind == UTIL::kEntryKindDirectory) {
+                grouper.AddSingle(name, entry.nameLength);
+            } else {
+                grouper.Add(name, entry.nameLength);
+            }
+        }
+        // The directory's path without the backslash before the names.
+        const UTIL::ZAVName16 dirUnits(dir, dir + (dirLength > 0 ? dirLength - 1 : 0));
+        printGroups(grouper.Finish(), textOf(dirUnits), shown, firstItem);
+        blockStart = next;
+    }
+}
+
 } // namespace
 
 void addSequenceOptions(CLI::App* ls, SequenceOptions& options, std::initializer_list<CLI::Option*> excluded) {
@@ -171,40 +204,20 @@ int listSequences(const UTIL::ZAVVolume& volume, const std::string& pattern, con
         printText(text + ",\"entries\":[");
     }
     bool firstItem = true;
-    // A walk gives each directory's entries together: each block is grouped on its own.
-    const UTIL::ZAVEntry* entries = listing.GetEntries();
-    const unsigned short* text = listing.GetText();
-    std::size_t blockStart = 0;
-    while (blockStart < listing.GetCount()) {
-        const UTIL::ZAVEntry& first = entries[blockStart];
-        const std::size_t dirLength = first.pathLength - first.nameLength;
-        const unsigned short* dir = text + first.pathOffset;
-        UTIL::ZAVSequenceGrouper grouper;
-        std::size_t next = blockStart;
-        for (; next < listing.GetCount(); ++next) {
-            const UTIL::ZAVEntry& entry = entries[next];
-            const unsigned short* path = text + entry.pathOffset;
-            if (entry.pathLength - entry.nameLength != dirLength ||
-                !std::equal(dir, dir + dirLength, path)) {
-                break;
-            }
-            const unsigned short* name = path + dirLength;
-            if (entry.kind == UTIL::kEntryKindDirectory) {
-                grouper.AddSingle(name, entry.nameLength);
-            } else {
-                grouper.Add(name, entry.nameLength);
-            }
+    try {
+        printBlocks(listing, shown, firstItem);
+    } catch (std::int32_t code) {
+        if (json) {
+            printLine("]}"); // the document stays whole; the failure follows on standard error
         }
-        // The directory's path without the backslash before the names.
-        const UTIL::ZAVName16 dirUnits(dir, dir + (dirLength > 0 ? dirLength - 1 : 0));
-        printGroups(grouper.Finish(), textOf(dirUnits), shown, firstItem);
-        blockStart = next;
+        throw Failure{code, subject, ""};
     }
     if (json) {
         printLine("]}");
     }
     for (std::size_t i = 0; i < listing.GetErrorCount(); ++i) {
         const UTIL::ZAVListingError& error = *listing.GetError(i);
+        const unsigned short* text = listing.GetText();
         const UTIL::ZAVName16 path(text + error.pathOffset, text + error.pathOffset + error.pathLength);
         reportFailure("ls", Failure{win32Code(error.error), textOf(path), ""});
     }
