@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace zavutil {
 
@@ -325,44 +325,82 @@ void addLs(CLI::App& app, Action& action) {
     });
 }
 
-/// The sample tree of the demonstration: made in a new temporary directory, removed with the object.
+/// The sample tree of the demonstration: made in a new directory of the user's own in the temporary
+/// directory, every directory and file new (a name that exists fails the run), removed with the object
+/// whatever ends the run.
 class SampleTree {
 public:
-    SampleTree() {
-        const fs::path temp = fs::temp_directory_path();
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && _base.empty(); ++attempt) {
-            char name[40];
-            std::snprintf(name, sizeof name, "zavutil-demo-%08x", static_cast<unsigned>(random()));
-            if (fs::create_directory(temp / name)) {
-                _base = temp / name;
+    SampleTree() : _base(makeTemporaryDirectory("zavutil-demo-")) {
+        try {
+            const std::string media = _base + kSeparator + "media";
+            _made.push_back(media);
+            makeNewDirectory(media);
+            for (const char* directory : {"clips", "clips/reel1", "clips/reel2", "audio"}) {
+                _made.push_back(media + kSeparator + native(directory));
+                makeNewDirectory(_made.back());
             }
-        }
-        if (_base.empty()) {
-            throw std::runtime_error("cannot make a temporary directory in " + temp.u8string());
-        }
-        const fs::path media = _base / "media";
-        const char* files[] = {"clips/reel1/clip 01.mxf", "clips/reel1/clip 02.mxf",
-                               "clips/reel1/take.1.wav",  "clips/reel1/notes #1.txt",
-                               "clips/reel2/clip 03.mxf", "audio/mix.wav"};
-        for (const char* file : files) {
-            const fs::path path = media / fs::u8path(file);
-            fs::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary) << "sample media of " << file << '\n';
+            const char* files[] = {"clips/reel1/clip 01.mxf", "clips/reel1/clip 02.mxf",
+                                   "clips/reel1/take.1.wav",  "clips/reel1/notes #1.txt",
+                                   "clips/reel2/clip 03.mxf", "audio/mix.wav"};
+            for (const char* file : files) {
+                _made.push_back(media + kSeparator + native(file));
+                makeNewFile(_made.back(), std::string("sample media of ") + file + "\n");
+            }
+        } catch (...) {
+            remove();
+            throw;
         }
     }
-    ~SampleTree() {
-        std::error_code ignored;
-        fs::remove_all(_base, ignored);
-    }
+    ~SampleTree() { remove(); }
     SampleTree(const SampleTree&) = delete;
     SampleTree& operator=(const SampleTree&) = delete;
 
     /// The root of the sample media, in the platform's own form.
-    std::string media() const { return (_base / "media").u8string(); }
+    std::string media() const { return _base + kSeparator + "media"; }
+
+    /// Removes the tree; throws Failure when it cannot (once: the destructor then does nothing).
+    void removeOrFail() {
+        const std::string base = _base;
+        const std::error_code error = remove();
+        if (error) {
+            throw Failure{0, base, "the sample tree cannot be removed: " + error.message()};
+        }
+    }
 
 private:
-    fs::path _base;
+#if defined(_WIN32)
+    static constexpr char kSeparator = '\\';
+#else
+    static constexpr char kSeparator = '/';
+#endif
+    static std::string native(std::string path) {
+        for (char& c : path) {
+            c = c == '/' ? kSeparator : c;
+        }
+        return path;
+    }
+    /// What the tree holds is removed by name, last made first, which needs no descriptor (a run short of
+    /// them still leaves nothing behind); anything else in it then goes with the whole directory.
+    std::error_code remove() noexcept {
+        std::error_code error;
+        if (_base.empty()) {
+            return error;
+        }
+        for (auto made = _made.rbegin(); made != _made.rend(); ++made) {
+            fs::remove(fs::u8path(*made), error);
+        }
+        error.clear();
+        if (!fs::remove(fs::u8path(_base), error) && error) {
+            error.clear();
+            fs::remove_all(fs::u8path(_base), error);
+        }
+        _base.clear();
+        _made.clear();
+        return error;
+    }
+
+    std::string _base;
+    std::vector<std::string> _made; ///< the paths made, in order
 };
 
 /// Prints "label  value" with the labels in one column.
@@ -417,7 +455,9 @@ int runDemo(LibrarySession& session) {
     } catch (std::int32_t code) {
         throw Failure{code, tree.media(), ""};
     }
-    printField("log file", session.logFile());
+    printField("log file", session.logFile().empty() ? "(none)" : session.logFile());
+    volume.reset();
+    tree.removeOrFail();
     return 0;
 }
 

@@ -119,7 +119,8 @@ std::vector<std::string> optionNames(const CLI::App& app, const CLI::App* comman
 }
 
 bool takesValue(const CLI::Option* option) {
-    return option->get_type_size_max() > 0;
+    // A flag has a type size of 1 too, but expects no value.
+    return option->get_type_size_max() > 0 && option->get_expected_max() > 0;
 }
 
 /// Finds the command and checks every option word before CLI11 reads the line, so that an unknown command
@@ -204,6 +205,7 @@ int usageError(const std::string& command, const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace zavutil;
+    openMissingStandardStreams();
     const std::vector<std::string> arguments = utf8Arguments(argc, argv);
 
     CLI::App app{"zavutil: the services of ZAVUtilLib from a shell. Plain output is one value per line; "
@@ -215,8 +217,10 @@ int main(int argc, char** argv) {
                    std::string("Directory of the log file (default: the directory that ") + kLogDirVariable +
                        " names, else the user's own: $XDG_STATE_HOME/zavutil or ~/.local/state/zavutil, "
                        "%LOCALAPPDATA%\\zavutil on Windows)");
+    bool noLog = false;
+    app.add_flag("--no-log", noLog, "Write no log file (as an empty " + std::string(kLogDirVariable) + " does)");
     app.require_subcommand(1);
-    app.fallthrough(); // --log-dir may also follow the command
+    app.fallthrough(); // --log-dir and --no-log may also follow the command
     setFooter(&app, std::string(kExitHelp) + "\n" + pathFormHelp());
 
     Action action;
@@ -264,7 +268,7 @@ int main(int argc, char** argv) {
 
     command = app.get_subcommands().front()->get_name();
     try {
-        LibrarySession session(logDir);
+        LibrarySession session(logDir, noLog);
         const int status = action(session);
         finishOutput();
         return status;
