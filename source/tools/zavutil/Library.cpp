@@ -17,7 +17,7 @@ namespace {
 /// Writes a warning line to standard error, after what standard output holds, so that it shows in order.
 void warn(const std::string& text) {
     std::fflush(stdout);
-    writeText(stderr, "zavutil: warning: " + text + "\n");
+    writeText(stderr, "zavutil: warning: " + shownOnErrorTerminal(text) + "\n");
 }
 
 /// The log directory: --log-dir, else ZAVUTIL_LOG_DIR, else the user's own directory (made when missing).

@@ -32,6 +32,8 @@ std::string errorText(int error);
 
 /// True when standard output is a terminal.
 bool stdoutIsTerminal();
+/// True when standard error is a terminal.
+bool stderrIsTerminal();
 
 /// Writes the UTF-8 `text` to `stream` (stdout or stderr). To a Windows console it goes as UTF-16 through the
 /// console itself, after what the C library holds for the stream, so that the characters show whatever the

@@ -140,51 +140,6 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
     }
 }
 
-/// `name` as a terminal shows it unambiguously: control characters (C0, DEL, C1), bytes that are not
-/// UTF-8 and the backslash as backslash escapes (\t, \n, \001, \\), as ls -b writes them.
-std::string terminalText(const std::string& name) {
-    std::string out;
-    const auto octal = [&out](unsigned char byte) {
-        const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)),
-                               static_cast<char>('0' + ((byte >> 3) & 7)),
-                               static_cast<char>('0' + (byte & 7))};
-        out.append(digits, sizeof digits);
-    };
-    for (std::size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            static const char letters[] = "abtnvfr";
-            if (byte == '\\') {
-                out += "\\\\";
-            } else if (byte >= 7 && byte <= 13) {
-                out += '\\';
-                out += letters[byte - 7];
-            } else if (byte < 0x20 || byte == 0x7F) {
-                octal(byte);
-            } else {
-                out += static_cast<char>(byte);
-            }
-            ++i;
-            continue;
-        }
-        // One well-formed UTF-8 sequence (no overlong form, no surrogate); a C1 control is escaped as well.
-        std::uint32_t codePoint = 0;
-        const std::size_t length = zav::decodeUtf8(name.data(), name.size(), i, codePoint);
-        const bool c1 = length == 2 && codePoint < 0xA0;
-        if (length == 0 || c1) {
-            const std::size_t count = c1 ? length : 1;
-            for (std::size_t k = 0; k < count; ++k) {
-                octal(static_cast<unsigned char>(name[i + k]));
-            }
-            i += count;
-            continue;
-        }
-        out.append(name, i, length);
-        i += length;
-    }
-    return out;
-}
-
 void addVolume(CLI::App& app, Action& action) {
     struct Options {
         std::string root;
@@ -211,8 +166,8 @@ void addVolume(CLI::App& app, Action& action) {
                 printLine(
                     jsonText(Json{{"root", root}, {"label", label}, {"serial", serial}, {"kind", kind}}));
             } else {
-                printLine(root);
-                printLine(label);
+                printValue(root);
+                printValue(label);
                 printLine(serial);
                 printLine(kind);
             }
@@ -251,7 +206,8 @@ void addLs(CLI::App& app, Action& action) {
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
               ".. are left out. On a terminal, control characters and backslashes in names are shown as "
-              "backslash escapes (\\t, \\001, \\\\); written to a file or pipe, names are as they are.\n" +
+              "backslash escapes (\\t, \\001; backslashes doubled then), as every value the tool prints to a "
+              "terminal; written to a file or pipe, names are as they are.\n" +
                   pathFormHelp());
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
@@ -407,7 +363,7 @@ private:
 void printField(const std::string& label, const std::string& value) {
     std::string line = label;
     line.resize(16, ' ');
-    printLine(line + value);
+    printLine(line + shownOnTerminal(value));
 }
 
 int runDemo(LibrarySession& session) {
@@ -438,7 +394,7 @@ int runDemo(LibrarySession& session) {
             const std::string urlText = takeText(url);
             CheckResult(UTIL::ZAVSplitPath(pathText.InArg(), &name));
             const std::string nameText = takeText(name);
-            printLine((entry.modified.empty() ? "-" : entry.modified) + "  " + entry.name);
+            printLine((entry.modified.empty() ? "-" : entry.modified) + "  " + shownOnTerminal(entry.name));
             printField("    url", urlText);
             printField("    file name", nameText);
         });

@@ -23,7 +23,9 @@ void printError(const std::string& text) {
 } // namespace
 
 void reportFailure(const std::string& command, const Failure& failure) {
-    const std::string line = failureLine(command, failure);
+    // The value and the detail echo what was given or found: shown as a terminal may show them.
+    const std::string line = failureLine(
+        command, Failure{failure.code, shownOnErrorTerminal(failure.subject), shownOnErrorTerminal(failure.detail)});
     std::fflush(stdout); // what was printed before the failure comes first
     printError(line);
 }
@@ -195,7 +197,7 @@ int usageError(const std::string& command, const std::string& text) {
     std::fflush(stdout);
     const std::string where = command.empty() ? "" : command + ": ";
     const std::string help = command.empty() ? "zavutil --help" : "zavutil " + command + " --help";
-    printError("zavutil: " + where + text + "\nRun " + help + " for more information.");
+    printError("zavutil: " + where + shownOnErrorTerminal(text) + "\nRun " + help + " for more information.");
     return kExitUsage;
 }
 
