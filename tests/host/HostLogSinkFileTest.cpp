@@ -13,6 +13,7 @@
 #include <iostream>
 #include <thread>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -444,6 +446,76 @@ TEST_F(HostLogSinkFileTest, StartUpInASharedLogDirectoryLeavesAPlantedNameAlone)
     const std::string own = privateDirectory(shared) + path.substr(shared.size());
     EXPECT_EQ(linesOf(readFile(own)).back().find("ZAVUtilLib initialized") != std::string::npos, true)
         << readFile(own);
+}
+
+TEST_F(HostLogSinkFileTest, WritersKilledInTheMiddleOfALineLeaveAtMostTheirOwnCutLine) {
+    // Processes write long lines to one file and are killed at random moments, as by kill -9. A cut line
+    // may stay, but the next line of any process starts on a line of its own: nothing is glued to a cut
+    // line, no line is torn by another, and no empty line is added. Rounds for most of a second.
+    const std::string path = _directory + "/killed.log";
+    const std::string payload(6000, 'k'); // longer than a page, so that a kill can cut it
+    const std::size_t prefixLength = std::string("2027-01-03 00:00:00.000 [16] m: p0 ").size();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() < end || rounds < 3) {
+        std::vector<pid_t> writers;
+        for (int i = 0; i < 4; ++i) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                IQRXLogger* sink = nullptr;
+                _factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&sink));
+                if (sink == nullptr || setLogFile(sink, path) != 0) {
+                    _exit(1);
+                }
+                for (;;) { // until killed
+                    sink->Log(kDebugLevelInfo, u8("m"), u8("p%d %s"), i, u8(payload.c_str()));
+                }
+            }
+            writers.push_back(pid);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + (rounds * 1237) % 3000));
+        for (const pid_t pid : writers) {
+            kill(pid, SIGKILL);
+        }
+        for (const pid_t pid : writers) {
+            waitpid(pid, nullptr, 0);
+        }
+        ++rounds;
+    }
+    // Read in one call: tens of megabytes through a stream buffer take seconds in a sanitized build.
+    std::string text;
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct stat status {};
+        ASSERT_EQ(fstat(fd, &status), 0);
+        text.resize(static_cast<std::size_t>(status.st_size));
+        ASSERT_EQ(pread(fd, &text[0], text.size(), 0), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    std::size_t whole = 0, cut = 0, start = 0;
+    while (start < text.size()) {
+        std::size_t stop = text.find('\n', start);
+        if (stop == std::string::npos) {
+            stop = text.size();
+        }
+        const std::string_view line(text.data() + start, stop - start);
+        start = stop + 1;
+        ASSERT_FALSE(line.empty()) << "an empty line at byte " << start - 1;
+        // One line of one writer: its stamp once, and never longer than a whole line.
+        ASSERT_EQ(line.find("] m: p", 0), line.rfind("] m: p")) << "two lines glued at byte " << start;
+        ASSERT_LE(line.size(), prefixLength + payload.size()) << "a line glued to another at byte " << start;
+        const std::size_t at = line.find("] m: p");
+        if (at != std::string::npos && line.size() == prefixLength + payload.size() &&
+            line.substr(prefixLength) == payload) {
+            ++whole;
+        } else {
+            ++cut;
+        }
+    }
+    EXPECT_GT(whole, 0u);
+    std::cout << "[ NOTE     ] " << rounds << " rounds: " << whole << " whole lines, " << cut << " cut\n";
 }
 
 TEST_F(HostLogSinkFileTest, TheLogNeverTakesAStandardDescriptor) {
