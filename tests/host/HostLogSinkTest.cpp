@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -157,6 +159,27 @@ TEST_F(HostLogSinkTest, LogModesOfTheFactoryDecideWhatAFileThatCannotBeOpenedDoe
     IQRXComponentFactory* none = nullptr;
     EXPECT_EQ(QRXCreateComponentFactoryWithLogMode(3, &none), QRX_E_INVALIDARG);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(HostLogSinkTest, ALongLivedThreadsLineAfterASecondBoundaryCarriesThatSecond) {
+    // The thread keeps the text of the last second it stamped: a line in the next second must not reuse it.
+    ASSERT_EQ(setLogFile(_path), 0);
+    ASSERT_EQ(_sink->Log(kDebugLevelInfo, u8("m"), u8("first")), 0);
+    const std::time_t first = std::time(nullptr);
+    while (std::time(nullptr) == first) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(_sink->Log(kDebugLevelInfo, u8("m"), u8("second")), 0);
+    const std::time_t after = std::time(nullptr);
+    const std::vector<std::string> lines = linesOf(readFile(_path));
+    ASSERT_EQ(lines.size(), 2u);
+    // The seconds field, which no time zone moves.
+    const int stamped = std::stoi(lines[1].substr(17, 2));
+    const int earliest = static_cast<int>(before % 60);
+    const int latest = static_cast<int>(after % 60);
+    EXPECT_TRUE(stamped == earliest || stamped == latest) << lines[1] << " between " << earliest << " and " << latest;
+    EXPECT_NE(lines[0].substr(0, 19), lines[1].substr(0, 19));
 }
 
 TEST_F(HostLogSinkTest, MessageIsWrittenAtOrBelowTheSinkLevel) {

@@ -506,6 +506,41 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalEndsBeforeItWroteAnythingIsMadeAg
 }
 
 // Natively only: Windows has no per-process file size limit (HostLogSinkFileTest has the part it has).
+TEST_F(HostLogSinkThreadTest, ABatchThatTheFileSizeLimitStopsAfterItsFirstLineReportsThatLineWritten) {
+    // A line written at once waits for the file; two lines meanwhile form the next batch. The limit leaves
+    // room for the first line and that batch's first line only: both calls succeed, the last one fails.
+    const std::string path = _directory + "/limit.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    ASSERT_EQ(logLine(0, 0), 0);
+    const std::size_t before = readFile(path).size();
+    log.stall();
+    std::vector<std::int32_t> results(3, -1);
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 3; ++t) {
+        threads.emplace_back([&, t] { results[static_cast<std::size_t>(t - 1)] = logLine(t, 0); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // each takes the file in turn
+    }
+    // "2027-01-03 00:00:00.000 [16] m: " before each line's text, a line end after it.
+    const auto lineSize = [](int thread) { return 32 + lineText(thread, 0).size() + 1; };
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit lowered = previous;
+    lowered.rlim_cur = before + lineSize(1) + lineSize(2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    log.release();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(codeName(results[0]), codeName(0));
+    EXPECT_EQ(codeName(results[1]), codeName(0));
+    EXPECT_EQ(codeName(results[2]), codeName(QRX_E_FILETOOLARGE));
+    const std::string text = log.text();
+    EXPECT_EQ(text.size(), lowered.rlim_cur);
+    EXPECT_EQ(text.substr(text.size() - lineText(2, 0).size() - 1), lineText(2, 0) + "\n");
+}
+
 TEST_F(HostLogSinkThreadTest, LinesOfABatchThatTheFullFileCutsFailAndTheOthersArriveWhole) {
     const std::string path = _directory + "/full.log";
     ASSERT_EQ(setLogFile(path), 0);
