@@ -217,8 +217,10 @@ int main(int argc, char** argv) {
     std::string logDir;
     app.add_option("--log-dir", logDir,
                    std::string("Directory of the log file (default: the directory that ") + kLogDirVariable +
-                       " names, else the user's own: $XDG_STATE_HOME/zavutil or ~/.local/state/zavutil, "
-                       "%LOCALAPPDATA%\\zavutil on Windows)");
+                       " names, no log when it is set but empty, else the user's own: $XDG_STATE_HOME/zavutil "
+                       "or ~/.local/state/zavutil, %LOCALAPPDATA%\\zavutil on Windows). On Linux, in a directory that "
+                       "others may write to, the log goes into the user's own ZAVLogger-UID directory there. "
+                       "A log that cannot be opened is told once and the command runs without it");
     bool noLog = false;
     app.add_flag("--no-log", noLog, "Write no log file (as an empty " + std::string(kLogDirVariable) + " does)");
     app.require_subcommand(1);
