@@ -61,15 +61,6 @@ std::string gWriteFailure;
 /// 0 while every line was written, 1 while gWriteFailure is being set, 2 once it is set.
 std::atomic<int> gWriteFailureState{0};
 
-/// The system's reason for the error `error` of LogFile::lastError.
-std::string systemReason(int error) {
-#if defined(_WIN32)
-    return "error " + std::to_string(error);
-#else
-    return std::generic_category().message(error);
-#endif
-}
-
 /// The result of a write that failed with the system's error `error`.
 std::int32_t writeResult(int error) {
 #if defined(_WIN32)
@@ -97,7 +88,7 @@ void noteWriteFailure(const LogFile& file) {
         return;
     }
     try {
-        gWriteFailure = file.place() + ": a line cannot be written: " + systemReason(file.lastError());
+        gWriteFailure = file.place() + ": a line cannot be written: " + systemErrorText(file.lastError());
     } catch (...) {
         gWriteFailure.clear();
     }

@@ -57,6 +57,9 @@ private:
     std::string _place;
 };
 
+/// The system's text for an error of LogFile::lastError (an errno on POSIX, a Win32 error on Windows).
+std::string systemErrorText(int error);
+
 /// Returns once `word` may no longer hold `seen` (at once when it already does not; now and then without a
 /// change). The thread sleeps in the kernel meanwhile.
 void waitWhileEquals(std::atomic<std::uint32_t>& word, std::uint32_t seen);
