@@ -170,7 +170,8 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 //   - The log's descriptor is never 0, 1 or 2: a program started with a standard descriptor closed keeps
 //     its own output out of the log.
 //   - A line accepted before SetLogFile switches the file or Shutdown stops the sink is still written,
-//     to the file it took; no line is written twice.
+//     to the file it took; no line is written twice. A line logged after SetLogFile returns goes to the
+//     new file without waiting for the old file's lines, however long they stall.
 // Formats, in the encoding of the call (ill-formed units print U+FFFD):
 //   %d %i (int), %u %o %x %X (unsigned int), %c (an int holding a code point; not one prints U+FFFD),
 //   %p ("0x" and lower-case hexadecimal), %% ("%"), with the flags - + space # 0, a width and a precision

@@ -285,7 +285,7 @@ private:
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
         Hold hold(_lock);
-        if (_file && !_writing && _pending.waiters.empty()) {
+        if (_file && !_writing && _pending.waiters.empty() && _asideWriters == 0) {
             return writeAtOnce(hold, line, size);
         }
         return commitQueued(hold, line, size);
@@ -313,18 +313,11 @@ private:
     /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
     [[gnu::noinline]] std::int32_t commitQueued(Hold& hold, const char* line, std::size_t size) {
         std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
-        for (;;) {
-            if (!_file) {
-                return 1;
-            }
-            if (_pending.waiters.empty() || _pending.file == _file) {
-                break;
-            }
-            // The waiting batch is for a file switched away from: this line goes in a later batch.
-            const std::uint32_t next = _started + 1;
-            hold.unlock();
-            waitForWrite(next, nullptr);
-            hold.lock();
+        if (!_file) {
+            return 1;
+        }
+        if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
+            return writeAside(hold, line, size);
         }
         if (!_writing && _pending.waiters.empty()) {
             return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
@@ -353,6 +346,36 @@ private:
             waitForWrite(number, &me);
         }
         return me.failure;
+    }
+
+    /// Whether the write in progress or the waiting batch is for a file switched away from (the lock held).
+    /// Their lines may wait long (a file that stalls); a line for the file in use does not wait for them.
+    bool switchedFromWorkOutstanding() const {
+        const bool oldWrite =
+            _writing && (_directFile != nullptr ? _directFile != _file.get() : _inFlight.file != _file);
+        const bool oldBatch = !_pending.waiters.empty() && _pending.file != _file;
+        return oldWrite || oldBatch;
+    }
+
+    /// Writes the line to the file in use beside the writes and batches of a file switched away from (the
+    /// lock held; unlocks), one such line at a time, each in a write of its own. Lines go this way until
+    /// the last of them is written; then the file in use takes writes and batches again.
+    [[gnu::noinline]] std::int32_t writeAside(Hold& hold, const char* line, std::size_t size) {
+        std::shared_ptr<LogFile> file = _file; // kept open for this write whatever switches meanwhile
+        ++_asideWriters;
+        hold.unlock();
+        std::int32_t result = 0;
+        {
+            std::lock_guard<std::mutex> aside(_asideLock);
+            if (file->append(line, size) != size) {
+                result = writeResult(file->lastError());
+                noteWriteFailure(*file);
+            }
+        }
+        hold.lock();
+        --_asideWriters;
+        hold.unlock();
+        return result; // the file closes here if it was switched away from meanwhile
     }
 
     /// Writes the waiting batch (the lock held, no write in progress, the batch not empty) and then the
@@ -593,6 +616,11 @@ private:
     std::shared_ptr<LogFile> _retired;
     Batch _pending;  ///< the lines that wait for the write in progress
     Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
+    /// Calls writing beside a file switched away from (writeAside); the file in use takes no other write
+    /// while there are any.
+    std::uint32_t _asideWriters = 0;
+    /// Keeps those calls' writes one at a time (they share the file's LogFile).
+    std::mutex _asideLock;
     /// The number of the last completed write of each parity; read without the lock.
     Word _completed[2];
     alignas(64) std::atomic<std::uint32_t> _level{kDebugLevelInfo};

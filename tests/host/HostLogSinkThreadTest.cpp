@@ -370,6 +370,67 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClose
     EXPECT_FALSE(isOpenHere(path));
 }
 
+TEST_F(HostLogSinkThreadTest, SetLogFileWhileOldLinesStallKeepsTheOldFileAndSendsNewLinesToTheNewOne) {
+    // A line written at once stalls, and another waits behind it in a batch of the same file. SetLogFile
+    // then switches: the old file stays open until its lines are written, and lines logged after the
+    // switch go to the new file at once, in their threads' order, while the old ones still wait.
+    const std::string path = _directory + "/old.log";
+    const std::string next = _directory + "/new.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    log.stall();
+    std::vector<std::int32_t> results(2, -1);
+    std::thread atOnce([&] { results[0] = logLine(0, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // its write waits for the file
+    std::thread batched([&] { results[1] = logLine(1, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // it waits in a batch of the old file
+    ASSERT_EQ(setLogFile(next), 0);
+    EXPECT_TRUE(isOpenHere(path));
+    constexpr int kThreads = 4;
+    constexpr int kLines = 50;
+    std::atomic<int> returned{0};
+    std::vector<std::thread> later;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        later.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i) {
+                failures[static_cast<std::size_t>(t)] += logLine(2 + t, i) == 0 ? 0 : 1;
+            }
+            returned.fetch_add(1);
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (returned.load() < kThreads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool beforeRelease = returned.load() == kThreads;
+    const std::string early = readFile(next);
+    log.release();
+    atOnce.join();
+    batched.join();
+    for (std::thread& thread : later) {
+        thread.join();
+    }
+    EXPECT_TRUE(beforeRelease) << "lines for the new file waited for the old file's stalled lines";
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    // Each thread's lines whole and in its order in the new file, none in the old one.
+    std::vector<std::string> odd;
+    const std::vector<LineId> ids = idsOf(early, &odd);
+    EXPECT_TRUE(odd.empty()) << odd.front();
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kThreads * kLines));
+    std::vector<int> nextIndex(kThreads, 0);
+    for (const LineId& id : ids) {
+        ASSERT_GE(id.thread, 2);
+        EXPECT_EQ(id.index, nextIndex[static_cast<std::size_t>(id.thread - 2)]++);
+    }
+    EXPECT_EQ(results, std::vector<std::int32_t>(2, 0));
+    const std::string old = log.text();
+    EXPECT_NE(old.find(lineText(0, 0) + "\n"), std::string::npos);
+    EXPECT_NE(old.find(lineText(1, 0) + "\n"), std::string::npos);
+    EXPECT_EQ(old.find(lineText(2, 0)), std::string::npos);
+    EXPECT_FALSE(isOpenHere(path));
+}
+
 TEST_F(HostLogSinkThreadTest, SwitchingFilesAndShuttingDownUnderThreadsLoseAndRepeatNoLine) {
     const std::string files[] = {_directory + "/a.log", _directory + "/b.log", _directory + "/c.log"};
     ASSERT_EQ(setLogFile(files[0]), 0);
