@@ -129,8 +129,10 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 //   unmapped), with Z: meaning "/" while ZAV_DRIVE_Z is unset; a relative name is taken from the process
 //   current directory. Natively only a regular file is ever opened (a FIFO, a device or a directory is
 //   refused before it is opened), and no other user can choose the file: the directory's whole path is
-//   looked at, and where the directory or one on the way to it belongs to a user other than root and the
-//   process's user, or may be written by group or others (as /tmp), it is shared, and the file goes into
+//   looked at, and where the directory belongs to a user other than root and the process's user, or may be
+//   written by group or others (as /tmp), or a directory on the way to it could be swapped by another user
+//   (its parent is another user's, or others may write to it without the sticky bit, or with it when the
+//   entry is another user's), it is shared, and the file goes into
 //   the process user's own directory in it, ZAVLogger-UID (made with mode 0700 when missing; refused when
 //   it is a link, another user's, or open to others), opened there without following a link, and only
 //   when it is a file of that user with one link. Names in another case are found (as the library finds

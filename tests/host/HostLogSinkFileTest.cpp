@@ -220,10 +220,15 @@ TEST_F(HostLogSinkFileTest, LogInASharedDirectoryGoesToTheUsersOwnDirectoryThere
     writeFile(target, "target\n");
     const std::string sticky = sharedDirectory(_directory, "sticky", 01777);
     const std::string group = sharedDirectory(_directory, "group", 0770);
-    // Shared through the whole path: a private-looking directory in a shared one, a link to a shared one,
-    // and (as root) a directory of another user that nobody else may write.
-    const std::string below = sticky + "/below";
+    // Shared through the whole path: a private-looking directory in one that others may write without the
+    // sticky bit (they can rename it away and put another in its place), a link to a shared one, and (as
+    // root) a directory of another user that nobody else may write. The user's own directory in a sticky one
+    // (as a directory of the user's in /tmp) cannot be swapped: not shared.
+    const std::string open = sharedDirectory(_directory, "open", 0777);
+    const std::string below = open + "/below";
     ASSERT_EQ(mkdir(below.c_str(), 0755), 0);
+    const std::string ownInSticky = sticky + "/own";
+    ASSERT_EQ(mkdir(ownInSticky.c_str(), 0755), 0);
     const std::string linked = _directory + "/linked";
     ASSERT_EQ(symlink(group.c_str(), linked.c_str()), 0);
     const std::string foreign = sharedDirectory(_directory, "foreign", 0755);
@@ -240,7 +245,8 @@ TEST_F(HostLogSinkFileTest, LogInASharedDirectoryGoesToTheUsersOwnDirectoryThere
     } cases[] = {
         {"sticky, world-writable", sticky, sticky},
         {"group-writable", group, group},
-        {"below a shared directory", below, below},
+        {"below a directory others may write, not sticky", below, below},
+        {"the user's own directory in a sticky one", ownInSticky, ""},
         {"link to a shared directory", linked, group},
         {"another user's directory", foreign, root ? foreign : ""},
     };
@@ -255,8 +261,13 @@ TEST_F(HostLogSinkFileTest, LogInASharedDirectoryGoesToTheUsersOwnDirectoryThere
         ASSERT_EQ(sink->Log(kDebugLevelInfo, u8("m"), u8("line")), 0);
         const std::string file =
             c.reached.empty() ? c.directory + "/ZAVLogger.log" : privateDirectory(c.reached) + "/ZAVLogger.log";
-        // Not shared (the user's own directory, when not root): the link is the user's own and is followed.
-        EXPECT_EQ(readFile(target), c.reached.empty() ? "target\n" + readFile(file).substr(7) : "target\n");
+        // Not shared: the link is the user's own and is followed, to the target.
+        const std::vector<std::string> followed = {"target", "m: line"};
+        const std::vector<std::string> untouched = {"target"};
+        EXPECT_EQ(linesOf(readFile(target)), c.reached.empty() ? followed : untouched);
+        if (c.reached.empty()) {
+            writeFile(target, "target\n");
+        }
         if (!c.reached.empty()) {
             EXPECT_EQ(QRXLogFileOpened(), file);
             EXPECT_EQ(linesOf(readFile(file)).back(), "m: line");
@@ -347,9 +358,13 @@ TEST_F(HostLogSinkFileTest, OnlyARegularFileIsOpened) {
 }
 
 TEST_F(HostLogSinkFileTest, NamesInAnotherCaseAreFoundOnlyWhereTheDirectoryIsNotShared) {
-    // Another user made "zavlogs" in a shared directory before this one asked for "ZavLogs": not taken.
-    const std::string shared = sharedDirectory(_directory, "shared", 01777);
+    // Another user made "zavlogs" in a directory that every user may write before this one asked for
+    // "ZavLogs": not taken (as root the directory is given to that user; either way it could be swapped).
+    const std::string shared = sharedDirectory(_directory, "shared", 0777);
     ASSERT_EQ(mkdir((shared + "/zavlogs").c_str(), 0755), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((shared + "/zavlogs").c_str(), kNobody, kNobody), 0);
+    }
     EXPECT_EQ(codeName(setLogFile(_sink, shared + "/ZavLogs/ZAVLogger.log")), codeName(QRX_E_FAIL));
     const std::string why = QRXLogFileFailure();
     EXPECT_NE(why.find("ZavLogs/ZAVLogger.log: its directory cannot be opened: No such file or directory"),

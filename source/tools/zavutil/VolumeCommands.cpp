@@ -1,6 +1,7 @@
 // zavutil's volume commands: volume information, directory listings, and the demonstration on a sample tree.
 #include "Commands.h"
 #include "Library.h"
+#include "LongListing.h"
 #include "Platform.h"
 #include "System.h"
 #include "ZAVUtf8.h"
@@ -80,7 +81,7 @@ std::unique_ptr<UTIL::ZAVVolume> openVolume(const std::string& root) {
 
 /// Moves `volume` down into `dir` (one or more levels, either separator).
 void changeDir(UTIL::ZAVVolume& volume, const std::string& dir) {
-    std::string name = dir;
+    std::string name = toLibraryDir(dir);
     for (char& c : name) {
         if (c == '/') {
             c = '\\';
@@ -140,6 +141,11 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
     }
 }
 
+/// A name as the terminal shows it (terminalText), for the detailed listing's escaping.
+std::string escapedName(const std::string& name) {
+    return terminalText(name);
+}
+
 void addVolume(CLI::App& app, Action& action) {
     struct Options {
         std::string root;
@@ -185,6 +191,10 @@ void addLs(CLI::App& app, Action& action) {
         bool count = false;
         bool null = false;
         bool json = false;
+        bool longForm = false;
+        bool recursive = false;
+        bool utc = false;
+        std::uint32_t threads = 0;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
@@ -203,11 +213,32 @@ void addLs(CLI::App& app, Action& action) {
     command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
         ->excludes(json)
         ->excludes(count);
+    CLI::Option* longForm =
+        command
+            ->add_flag("-l,--long", options->longForm,
+                       "Print each entry's mode (d a r h s l: directory, archive, read-only, hidden, system, "
+                       "link), size and last-write time (ISO 8601 with its UTC offset) before its name; with "
+                       "--json, its size, modified, modified_ns and attributes")
+            ->excludes(dates);
+    CLI::Option* recursive = command->add_flag("-R,--recursive", options->recursive,
+                      "List the whole tree below the directory: each directory's entries, then its "
+                      "subdirectories' in order, as paths relative to it (dir\\name); links to directories "
+                      "are listed, not entered")
+        ->excludes(dates);
+    command->add_flag("--utc", options->utc, "Print times in UTC (Z) rather than local time")->needs(longForm);
+    command
+        ->add_option("--threads", options->threads,
+                     "With -R: how many directories are read at once, 1 to 8 (default: the processors, at most "
+                     "8); the output is the same whatever the number")
+        ->check(CLI::Range(1u, 8u))
+        ->needs(recursive);
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
-              ".. are left out. On a terminal, control characters and backslashes in names are shown as "
-              "backslash escapes (\\t, \\001; backslashes doubled then), as every value the tool prints to a "
-              "terminal; written to a file or pipe, names are as they are.\n" +
+              ".. are left out. With -l or -R the whole listing is read first; a directory below that "
+              "cannot be read is named on standard error and the rest is printed (exit status 1). On a "
+              "terminal, control characters and backslashes in names are shown as backslash escapes (\\t, "
+              "\\001; backslashes doubled then), as every value the tool prints to a terminal; written to a "
+              "file or pipe, names are as they are.\n" +
                   pathFormHelp());
     command->callback([&action, options] {
         action = [options](LibrarySession&) {
@@ -221,6 +252,20 @@ void addLs(CLI::App& app, Action& action) {
             const bool escape = !options->json && !options->null && stdoutIsTerminal();
             const char end = options->null ? '\0' : '\n';
             const Json head{{"root", root}, {"dir", options->dir}, {"pattern", options->pattern}};
+            if (options->longForm || options->recursive) {
+                LongListingOptions detailed;
+                detailed.pattern = options->pattern;
+                detailed.longForm = options->longForm;
+                detailed.recursive = options->recursive;
+                detailed.utc = options->utc;
+                detailed.threads = options->threads;
+                detailed.count = options->count;
+                detailed.json = options->json;
+                detailed.null = options->null;
+                detailed.escape = escape;
+                detailed.escapeName = &escapedName;
+                return printLongListing(*volume, detailed, jsonText(head), subject);
+            }
             std::uint64_t entries = 0;
             // The JSON object opens with its first entry or at the end, so that a search the system refuses
             // before any entry prints no partial document.
