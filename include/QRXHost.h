@@ -132,10 +132,10 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 //   looked at, and where the directory belongs to a user other than root and the process's user, or may be
 //   written by group or others (as /tmp), or a directory on the way to it could be swapped by another user
 //   (its parent is another user's, or others may write to it without the sticky bit, or with it when the
-//   entry is another user's), it is shared, and the file goes into
-//   the process user's own directory in it, ZAVLogger-UID (made with mode 0700 when missing; refused when
-//   it is a link, another user's, or open to others), opened there without following a link, and only
-//   when it is a file of that user with one link. Names in another case are found (as the library finds
+//   entry is another user's), it is shared, and the file goes into the process user's own directory in
+//   it, ZAVLogger-UID (made with mode 0700 when missing; refused when it is a link, another user's, or open
+//   to others), opened there without following a link, and only when it is a file of that user with one
+//   link. Names in another case are found (as the library finds
 //   them) only where the directory is not shared; a link is followed only from a directory that is not
 //   shared to a file whose directory is not shared either. Results: 0; QRX_E_POINTER for a null path;
 //   QRX_E_INVALIDARG for an empty path or (natively) an unmapped drive; QRX_E_FAIL when the file cannot be
@@ -186,9 +186,9 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 // Shutdown() closes the file once the lines accepted before it are written; later messages are dropped
 //   and SetLogFile fails.
 
-/// Why the calling thread's last SetLogFile failed, naming the file ("/tmp/ZAVLogger12_22_26.log: is a
-/// symbolic link in a directory that others may write to"); "" after a success or before any call. Owned
-/// by the host, valid until the thread's next SetLogFile.
+/// Why the calling thread's last SetLogFile failed, naming the file ("/srv/logs/ZAVLogger12_22_26.log: is
+/// not a regular file"); "" after a success or before any call. Owned by the host, valid until the thread's
+/// next SetLogFile.
 extern "C++" QRX_HOST_API const char* QRXLogFileFailure();
 /// The file that the calling thread's last SetLogFile opened, as the system names it (natively the native
 /// path, in the private directory when the log went there); "" after a failure, when no file was opened,
