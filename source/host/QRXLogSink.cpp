@@ -284,7 +284,7 @@ private:
     /// _completed[n % 2]. The waiting batch is always the next write, so the calls in it sleep on one word
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
-        Hold hold(_lock);
+        std::unique_lock<SpinLock> hold(_lock);
         if (_file && !_writing && _pending.waiters.empty() && _asideWriters == 0) {
             return writeAtOnce(hold, line, size);
         }
@@ -294,7 +294,7 @@ private:
     /// Writes the line at once (the lock held, a file in use, no write in progress, no batch waiting);
     /// unlocks. Kept inline down to the system call, so that few returns follow the write: each costs a
     /// misprediction once the kernel has run.
-    [[gnu::always_inline]] std::int32_t writeAtOnce(Hold& hold, const char* line, std::size_t size) {
+    [[gnu::always_inline]] std::int32_t writeAtOnce(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
         _writing = true;
         const std::uint32_t number = ++_started;
         // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
@@ -311,7 +311,7 @@ private:
     }
 
     /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
-    [[gnu::noinline]] std::int32_t commitQueued(Hold& hold, const char* line, std::size_t size) {
+    [[gnu::noinline]] std::int32_t commitQueued(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
         std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
         if (!_file) {
             return 1;
@@ -360,7 +360,7 @@ private:
     /// Writes the line to the file in use beside the writes and batches of a file switched away from (the
     /// lock held; unlocks), one such line at a time, each in a write of its own. Lines go this way until
     /// the last of them is written; then the file in use takes writes and batches again.
-    [[gnu::noinline]] std::int32_t writeAside(Hold& hold, const char* line, std::size_t size) {
+    [[gnu::noinline]] std::int32_t writeAside(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
         std::shared_ptr<LogFile> file = _file; // kept open for this write whatever switches meanwhile
         ++_asideWriters;
         hold.unlock();
@@ -380,7 +380,7 @@ private:
 
     /// Writes the waiting batch (the lock held, no write in progress, the batch not empty) and then the
     /// ones that collect meanwhile, as long as none of their callers is awake to write them. Unlocks.
-    void writeBatches(Hold& hold) {
+    void writeBatches(std::unique_lock<SpinLock>& hold) {
         for (;;) {
             _writing = true;
             const std::uint32_t number = ++_started;
@@ -467,7 +467,7 @@ private:
         _lock.lock();
         _directFile = nullptr;
         if (__builtin_expect(_retired != nullptr || !_pending.waiters.empty(), 0)) {
-            Hold hold(_lock, std::adopt_lock);
+            std::unique_lock<SpinLock> hold(_lock, std::adopt_lock);
             finishWriteAfterOthers(hold, number);
             return;
         }
@@ -479,7 +479,7 @@ private:
     }
 
     /// finishWrite when the file was switched away from during the write, or lines wait for it.
-    [[gnu::noinline]] void finishWriteAfterOthers(Hold& hold, std::uint32_t number) {
+    [[gnu::noinline]] void finishWriteAfterOthers(std::unique_lock<SpinLock>& hold, std::uint32_t number) {
         // Closed once the lock is let go, if switched away from during the write.
         const std::shared_ptr<LogFile> retired = std::move(_retired);
         const bool wake = showCompleted(number);
@@ -519,33 +519,33 @@ private:
         bool mayTake = me != nullptr;
         for (;;) {
             const auto start = std::chrono::steady_clock::now();
-            for (int round = 0;; ++round) {
-                if (round < kPauseChecks) {
-                    for (int i = 0; i < kPausesPerCheck; ++i) {
-                        pause();
-                    }
+            for (;;) {
+                const auto waited = std::chrono::steady_clock::now() - start;
+                const bool spinning = waited < kSpinBeforeYield;
+                if (spinning) {
+                    pause();
                 } else {
                     std::this_thread::yield();
                 }
                 if (completed(number)) {
                     return;
                 }
-                if (mayTake && (me->leads || round >= kPauseChecks) && completed(number - 1)) {
+                if (mayTake && (me->leads || !spinning) && completed(number - 1)) {
                     gatherBeforeTaking();
-                    Hold hold(_lock);
+                    std::unique_lock<SpinLock> hold(_lock);
                     if (!_writing && _started + 1 == number) {
                         writeBatches(hold);
                         return;
                     }
                     mayTake = false; // taken by another thread
                 }
-                if ((round & 7) == 7 && std::chrono::steady_clock::now() - start > kSpin) {
+                if (waited > kSpin) {
                     break;
                 }
             }
             std::uint32_t seen = 0;
             {
-                Hold hold(_lock);
+                std::unique_lock<SpinLock> hold(_lock);
                 seen = _completed[number % 2].value.load(std::memory_order_acquire);
                 if (static_cast<std::int32_t>(seen - number) >= 0) {
                     return;
@@ -584,17 +584,16 @@ private:
     /// it (commitQueued), so that the next write carries one more line. Batches that would go out alone
     /// gain most from it, as at two threads.
     static void gatherBeforeTaking() {
-        for (int i = 0; i < kGatherPauses; ++i) {
+        const auto until = std::chrono::steady_clock::now() + kGather;
+        while (std::chrono::steady_clock::now() < until) {
             pause();
         }
     }
 
-    /// Readings of the word, a few pauses apart, before a wait yields between them: about one write.
-    static constexpr int kPauseChecks = 16;
-    /// Pauses between two readings of the word a wait spins on.
-    static constexpr int kPausesPerCheck = 8;
-    /// Pauses before a call takes a batch: about one write.
-    static constexpr int kGatherPauses = 32;
+    /// How long a wait spins on the words before it yields between readings: about one write.
+    static constexpr std::chrono::nanoseconds kSpinBeforeYield{2000};
+    /// How long a call waits before it takes a batch: about half a write.
+    static constexpr std::chrono::nanoseconds kGather{1000};
     /// How long a wait spins and yields before it sleeps: many writes, so that a thread sleeps only when
     /// writes stall (a full disk, a slow device) and is not woken for every line.
     static constexpr std::chrono::nanoseconds kSpin{100000};

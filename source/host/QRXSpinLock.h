@@ -1,15 +1,16 @@
-// The log sink's lock: a spin lock for critical sections of a few instructions, and its hold.
+// The log sink's lock: a spin lock for critical sections of a few instructions.
 #pragma once
 
 #include <atomic>
-#include <mutex>
+#include <chrono>
 #include <thread>
 
 namespace qrx {
 // Included by the sink's unit alone (QRXLogSink.cpp), whose own these are.
 namespace {
 
-/// Waits a moment inside a spin.
+/// A hint to the processor inside a spin (a core's other hardware thread runs meanwhile); how long a spin
+/// lasts is measured by the clock, never in these.
 inline void pause() {
 #if defined(__i386__) || defined(__x86_64__)
     __builtin_ia32_pause();
@@ -34,12 +35,13 @@ private:
     /// Reads the lock until it is let go before each new exchange: an exchange would take the lock's cache
     /// line from the thread that holds it, and delay its unlock.
     [[gnu::noinline]] void waitAndLock() {
-        int round = 0;
+        const auto start = std::chrono::steady_clock::now();
+        bool spinning = true;
         do {
             while (_held.load(std::memory_order_relaxed)) {
-                if (round < kSpinRounds) {
+                if (spinning) {
                     pause();
-                    ++round;
+                    spinning = std::chrono::steady_clock::now() - start < kSpinFor;
                 } else {
                     std::this_thread::yield();
                 }
@@ -47,37 +49,9 @@ private:
         } while (_held.exchange(true, std::memory_order_acquire));
     }
 
-    static constexpr int kSpinRounds = 16;
+    /// How long a wait spins before it yields between readings: a few critical sections.
+    static constexpr std::chrono::nanoseconds kSpinFor{500};
     std::atomic<bool> _held{false};
-};
-
-/// A hold on a SpinLock that may be let go and taken again, as std::unique_lock, but always inline: a call
-/// to unlock made inside the critical section, as the compiler may choose, lengthens every hold of the lock.
-class Hold {
-public:
-    [[gnu::always_inline]] explicit Hold(SpinLock& lock) : _lock(lock) { _lock.lock(); }
-    /// Takes over the lock, already held by the caller.
-    [[gnu::always_inline]] Hold(SpinLock& lock, std::adopt_lock_t) : _lock(lock) {}
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-    [[gnu::always_inline]] ~Hold() {
-        if (_owns) {
-            _lock.unlock();
-        }
-    }
-
-    [[gnu::always_inline]] void lock() {
-        _lock.lock();
-        _owns = true;
-    }
-    [[gnu::always_inline]] void unlock() {
-        _lock.unlock();
-        _owns = false;
-    }
-
-private:
-    SpinLock& _lock;
-    bool _owns = true;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,7 @@ TEST(HostSpinLockTest, KeepsEachHolderAloneWhileManyThreadsWaitForIt) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < kRounds; ++i) {
-                qrx::Hold hold(lock);
+                std::unique_lock<qrx::SpinLock> hold(lock);
                 overlaps += ++holders == 1 ? 0 : 1;
                 const long seen = count;
                 count = seen + 1;
