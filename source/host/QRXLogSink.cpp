@@ -1,5 +1,46 @@
-// The reference host's log sink: one line per message, handed to the system before its call returns; lines
-// that wait while a write is in progress go out together in the next write.
+// The reference host's log sink: one line per message, handed to the system before its call returns.
+//
+// Technique: group commit with a leader. Each call builds its line in a buffer of its own thread, then
+// takes the sink's spin lock (_lock) for a few instructions. With no write in progress it writes its line
+// at once from that buffer (writeAtOnce). Otherwise it appends the line to the batch that waits (_pending)
+// and waits for the write that will carry it: the first call of a batch leads it and, once the write before
+// has ended, swaps it into _inFlight and writes it in one append (writeBatches); the other calls only wait.
+// One write is in progress at a time (_writing), so a line is in the file before its call returns and lines
+// reach the file in the order their calls took the lock.
+//
+// Waits. Writes are numbered as they start (_started); write n, once complete, stores n in
+// _completed[n % 2]. The waiting batch is always write _started + 1, so its calls wait on one word and the
+// calls of the write in progress on the other. A wait spins on its word for about one write, then yields,
+// and after kSpin (many writes) sleeps in the kernel (waitWhileEquals), after setting _sleeping[n % 2]
+// under the lock so that the completion, shown under the same lock, wakes it (showCompleted). A leader that
+// sleeps sets _pending.leaderAsleep: the thread whose write ends then writes that batch itself, so the file
+// never idles for a thread to wake up; an awake caller of the batch may also take it once it has waited
+// past its spin (a leader that lost its processor). Before taking a batch a call waits kGather: a caller of
+// the write that just ended may come back with its next line meanwhile and write the batch with that line
+// in it, one write where there would have been two.
+//
+// Invariants, the lock held:
+// - _writing: exactly one thread is writing, either a line at once (_directFile names its file) or
+//   _inFlight; _inFlight and the file's LogFile belong to that thread alone until its completion shows.
+// - _pending is empty, or it has a leader and goes to _pending.file; it is written only after the write in
+//   progress, and some thread always writes it: its leader, an awake caller, or the thread of the write
+//   before when its leader sleeps.
+// - A Waiter lives on its caller's stack and is touched by the writing thread only before the completion
+//   that lets that call return.
+// - Switching files never delays lines for the new file behind a file that stalls: while a write or batch
+//   of a file switched away from is outstanding, lines for the file in use go aside (writeAside), one at a
+//   time, each in a write of its own, and batches resume once those are written.
+// - A file switched away from closes when the last line that took it has been written: batches and the
+//   write in progress hold it by shared_ptr, a line written at once by _retired; what the lock let go of is
+//   released only after the lock is let go, so no close runs under the spin lock.
+//
+// Costs that shaped it (bench/README.md has the figures): the lock is a spin lock because a sleeping lock
+// would wake a thread for nearly every line; a line written at once is not copied; the batch keeps its
+// file's count from write to write, sparing a shared counter's round trip per batch. A line that joins a
+// batch is copied into it under the lock, and the batch's buffer grows there when it must (it keeps its room
+// from write to write, so that is rare); gathering the lines from their callers' buffers with one writev
+// instead was measured no faster, and the file's lock kept through batches that follow one another saved
+// three system calls a batch for no change in lines per second.
 #include "QRXLogSink.h"
 #include "QRXFormat.h"
 #include "QRXLogLine.h"
