@@ -20,8 +20,8 @@
 // in it, one write where there would have been two.
 //
 // Invariants, the lock held:
-// - _writing: exactly one thread is writing, either a line at once (_directFile names its file) or
-//   _inFlight; _inFlight and the file's LogFile belong to that thread alone until its completion shows.
+// - _writing: at most one thread is writing, either a line at once (to _lineFile) or _inFlight; that
+//   slot and the file's LogFile belong to that thread alone until its completion shows.
 // - _pending is empty, or it has a leader and goes to _pending.file; it is written only after the write in
 //   progress, and some thread always writes it: its leader, an awake caller, or the thread of the write
 //   before when its leader sleeps.
@@ -30,9 +30,11 @@
 // - Switching files never delays lines for the new file behind a file that stalls: while a write or batch
 //   of a file switched away from is outstanding, lines for the file in use go aside (writeAside), one at a
 //   time, each in a write of its own, and batches resume once those are written.
-// - A file switched away from closes when the last line that took it has been written: batches and the
-//   write in progress hold it by shared_ptr, a line written at once by _retired; what the lock let go of is
-//   released only after the lock is let go, so no close runs under the spin lock.
+// - A file switched away from closes when the last line that took it has been written. Three slots hold
+//   files (_pending, _inFlight, _lineFile), each keeping its file from write to write so that a count is
+//   taken only when the file changes; letGoOfFilesSwitchedFrom, after every switch and at the end of every
+//   write, takes the file from each idle slot whose file is no longer in use, so an idle slot holds no
+//   file but the one in use. What it takes is closed once the spin lock is let go, never under it.
 //
 // Costs that shaped it (bench/README.md has the figures): the lock is a spin lock because a sleeping lock
 // would wake a thread for nearly every line; a line written at once is not copied; the batch keeps its
@@ -208,7 +210,7 @@ public:
             // Lines that took the file in use still go there, in the write in progress or in the batch that
             // waits for it; the file closes after them.
             _file.swap(shared);
-            retire(shared, released);
+            letGoOfFilesSwitchedFrom(released);
             _path = std::move(name);
             gLogFileOpened = std::move(opened);
             return 0;
@@ -226,7 +228,7 @@ public:
             std::lock_guard<SpinLock> guard(_lock);
             _shutDown = true;
             file.swap(_file);
-            retire(file, released);
+            letGoOfFilesSwitchedFrom(released);
         }
         // Closed here unless lines are being written to it or wait for that write: then after them.
         return 0;
@@ -326,7 +328,7 @@ private:
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
         std::unique_lock<SpinLock> hold(_lock);
-        if (_file && !_writing && _pending.waiters.empty() && _asideWriters == 0) {
+        if (_file && _writing == Writing::none && _pending.waiters.empty() && _asideWriters == 0) {
             return writeAtOnce(hold, line, size);
         }
         return commitQueued(hold, line, size);
@@ -336,11 +338,13 @@ private:
     /// unlocks. Kept inline down to the system call, so that few returns follow the write: each costs a
     /// misprediction once the kernel has run.
     [[gnu::always_inline]] std::int32_t writeAtOnce(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
-        _writing = true;
+        _writing = Writing::line;
         const std::uint32_t number = ++_started;
-        // Not counted: a switch away from the file meanwhile keeps it open until this write ends.
-        LogFile* file = _file.get();
-        _directFile = file;
+        // The slot keeps its file from line to line: a count is taken only when the file changed.
+        if (_lineFile != _file) {
+            _lineFile = _file; // the slot held no other file (letGoOfFilesSwitchedFrom)
+        }
+        LogFile* file = _lineFile.get();
         hold.unlock();
         const bool written = file->append(line, size) == size;
         const std::int32_t result = written ? 0 : writeResult(file->lastError());
@@ -353,14 +357,13 @@ private:
 
     /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
     [[gnu::noinline]] std::int32_t commitQueued(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
-        std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
         if (!_file) {
             return 1;
         }
         if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
             return writeAside(hold, line, size);
         }
-        if (!_writing && _pending.waiters.empty()) {
+        if (_writing == Writing::none && _pending.waiters.empty()) {
             return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
         }
         // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
@@ -372,14 +375,13 @@ private:
             // The batch keeps its file from write to write: taking a count only when the file changed
             // spares a shared counter's round trip between processors for every batch.
             if (_pending.file != _file) {
-                stale = std::move(_pending.file);
-                _pending.file = _file;
+                _pending.file = _file; // the slot held no other file (letGoOfFilesSwitchedFrom)
             }
             me.leads = true;
         }
         _pending.waiters.push_back(&me);
         const std::uint32_t number = _started + 1;
-        if (!_writing) {
+        if (_writing == Writing::none) {
             // The write before has ended and nobody has taken the batch yet: this thread writes it.
             writeBatches(hold);
         } else {
@@ -392,8 +394,8 @@ private:
     /// Whether the write in progress or the waiting batch is for a file switched away from (the lock held).
     /// Their lines may wait long (a file that stalls); a line for the file in use does not wait for them.
     bool switchedFromWorkOutstanding() const {
-        const bool oldWrite =
-            _writing && (_directFile != nullptr ? _directFile != _file.get() : _inFlight.file != _file);
+        const bool oldWrite = (_writing == Writing::line && _lineFile != _file) ||
+                              (_writing == Writing::batch && _inFlight.file != _file);
         const bool oldBatch = !_pending.waiters.empty() && _pending.file != _file;
         return oldWrite || oldBatch;
     }
@@ -423,7 +425,7 @@ private:
     /// ones that collect meanwhile, as long as none of their callers is awake to write them. Unlocks.
     void writeBatches(std::unique_lock<SpinLock>& hold) {
         for (;;) {
-            _writing = true;
+            _writing = Writing::batch;
             const std::uint32_t number = ++_started;
             std::swap(_pending, _inFlight);
             _pending.leaderAsleep = false;
@@ -447,14 +449,13 @@ private:
                 std::string().swap(_inFlight.bytes);
             }
             hold.lock();
-            // The last write to a file switched away from: closed below, once the lock is let go.
-            std::shared_ptr<LogFile> switchedFrom;
-            if (_inFlight.file != _file) {
-                switchedFrom = std::move(_inFlight.file);
-            }
             const bool wake = showCompleted(number);
+            // The last write to a file switched away from: closed below, once the lock is let go.
+            Released released;
+            letGoOfFilesSwitchedFrom(released);
+            const bool closing = released.any();
             const bool more = !_pending.waiters.empty() && _pending.leaderAsleep;
-            if (!more || switchedFrom) {
+            if (!more || closing) {
                 hold.unlock();
             }
             if (wake) {
@@ -463,10 +464,10 @@ private:
             if (!more) {
                 return;
             }
-            if (switchedFrom) {
-                switchedFrom.reset();
+            if (closing) {
+                released = Released();
                 hold.lock();
-                if (_writing || _pending.waiters.empty()) {
+                if (_writing != Writing::none || _pending.waiters.empty()) {
                     hold.unlock(); // taken meanwhile
                     return;
                 }
@@ -477,37 +478,39 @@ private:
     /// Ends write `number` (the lock held): shows its completion. Returns whether calls sleep for it.
     bool showCompleted(std::uint32_t number) {
         _completed[number % 2].value.store(number, std::memory_order_release);
-        _writing = false;
+        _writing = Writing::none;
         const bool wake = _sleeping[number % 2];
         _sleeping[number % 2] = false;
         return wake;
     }
 
-    /// Files let go by a switch away from the file in use, closed once the lock is let go.
+    /// Files that the lock let go of, closed once it is let go: a close may take long.
     struct Released {
-        std::shared_ptr<LogFile> files[2];
+        std::shared_ptr<LogFile> files[3];
+        bool any() const { return files[0] || files[1] || files[2]; }
     };
 
-    /// After a switch away from `file` (the lock held): keeps it open while a line is written to it at
-    /// once, and lets go of the files that batches not in use still hold (a batch keeps its file from
-    /// write to write).
-    void retire(std::shared_ptr<LogFile>& file, Released& released) {
-        if (file && file.get() == _directFile) {
-            _retired = std::move(file);
-        }
-        if (_pending.waiters.empty()) {
+    /// The one way a file's use ends (the lock held): each slot that holds a file (the waiting batch, the
+    /// batch written last, the line written at once) lets go of it once the slot is idle and the file is
+    /// no longer the one in use. Called after every switch of the file and at the end of every write, so
+    /// that an idle slot holds no file but the one in use, and a file switched away from closes as soon as
+    /// the last line that took it is written.
+    void letGoOfFilesSwitchedFrom(Released& released) {
+        if (_pending.waiters.empty() && _pending.file != _file) {
             released.files[0] = std::move(_pending.file);
         }
-        if (!_writing || _directFile != nullptr) { // no batch is being written
+        if (_writing != Writing::batch && _inFlight.file != _file) {
             released.files[1] = std::move(_inFlight.file);
+        }
+        if (_writing != Writing::line && _lineFile != _file) {
+            released.files[2] = std::move(_lineFile);
         }
     }
 
     /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
     [[gnu::always_inline]] void finishWrite(std::uint32_t number) {
         _lock.lock();
-        _directFile = nullptr;
-        if (__builtin_expect(_retired != nullptr || !_pending.waiters.empty(), 0)) {
+        if (__builtin_expect(_lineFile != _file || !_pending.waiters.empty(), 0)) {
             std::unique_lock<SpinLock> hold(_lock, std::adopt_lock);
             finishWriteAfterOthers(hold, number);
             return;
@@ -521,9 +524,10 @@ private:
 
     /// finishWrite when the file was switched away from during the write, or lines wait for it.
     [[gnu::noinline]] void finishWriteAfterOthers(std::unique_lock<SpinLock>& hold, std::uint32_t number) {
-        // Closed once the lock is let go, if switched away from during the write.
-        const std::shared_ptr<LogFile> retired = std::move(_retired);
         const bool wake = showCompleted(number);
+        // Closed once the lock is let go, if switched away from during the write.
+        Released released;
+        letGoOfFilesSwitchedFrom(released);
         if (!_pending.waiters.empty() && _pending.leaderAsleep) {
             // A batch collected meanwhile, and the call that leads it sleeps: this thread writes it.
             if (wake) {
@@ -574,7 +578,7 @@ private:
                 if (mayTake && (me->leads || !spinning) && completed(number - 1)) {
                     gatherBeforeTaking();
                     std::unique_lock<SpinLock> hold(_lock);
-                    if (!_writing && _started + 1 == number) {
+                    if (_writing == Writing::none && _started + 1 == number) {
                         writeBatches(hold);
                         return;
                     }
@@ -592,7 +596,7 @@ private:
                     return;
                 }
                 const bool waiting = _started + 1 == number; // the batch is not taken yet
-                if (me != nullptr && waiting && !_writing) {
+                if (me != nullptr && waiting && _writing == Writing::none) {
                     writeBatches(hold);
                     return;
                 }
@@ -646,14 +650,13 @@ private:
     std::shared_ptr<LogFile> _file;
     std::string _path;
     bool _shutDown = false;
-    bool _writing = false;      ///< a write is in progress (one at a time)
+    /// The write in progress (one at a time): none, a line written at once, or _inFlight.
+    enum class Writing { none, line, batch } _writing = Writing::none;
     std::uint32_t _started = 0; ///< the number of the last write started
     /// Calls sleep for the next completion shown in _completed[i].
     bool _sleeping[2] = {false, false};
-    /// The file of the line being written at once, not counted; null when none is.
-    const LogFile* _directFile = nullptr;
-    /// That file, once switched away from during the write.
-    std::shared_ptr<LogFile> _retired;
+    /// The file of the lines written at once; kept from line to line while it is the file in use.
+    std::shared_ptr<LogFile> _lineFile;
     Batch _pending;  ///< the lines that wait for the write in progress
     Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
     /// Calls writing beside a file switched away from (writeAside); the file in use takes no other write
