@@ -54,6 +54,26 @@ def test_listing_in_windows_order_with_details(tree):
         assert names(volume.scandir("nothing*")) == []
 
 
+def test_details_are_read_from_the_listed_directory_when_first_asked(tree):
+    native, root = tree
+    volume = zavutil.Volume(root)
+    entries = {entry.name: entry for entry in volume.scandir()}
+    volume.chdir("clips")        # elsewhere, then closed: the details still come from the listed directory
+    volume.close()
+    (native / "b.txt").unlink()
+    (native / "A.mxf").write_bytes(b"y" * 12)
+    assert entries["b.txt"].is_file() and entries["clips"].is_dir()
+    assert entries["A.mxf"].size == 12          # read now, for the whole listing
+    assert entries[NOT_UTF8].size == 4 and entries["a.wav"].size == 0
+    assert entries["clips"].attributes & FILE_ATTRIBUTE_DIRECTORY
+    for detail in ["size", "attributes", "modified"]:
+        with pytest.raises(zavutil.ZAVError) as failure:
+            getattr(entries["b.txt"], detail)
+        assert failure.value.name == "0x80070002" and "b.txt" in str(failure.value)
+    (native / "A.mxf").write_bytes(b"y")
+    assert entries["A.mxf"].size == 12          # read once
+
+
 def test_listing_is_the_cpp_listing_in_order(tree):
     native, root = tree
     tool = cpp_tool()
