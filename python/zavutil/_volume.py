@@ -4,9 +4,10 @@ import ctypes
 import datetime
 import itertools
 import threading
-from typing import Any, Iterator, List, Optional, Tuple
+from typing import Any, Iterator, List, Optional, Tuple, Union
 
 from . import _native
+from ._sequences import Sequence, group
 from ._errors import BUFFERTOOSMALL, DIRNOTFOUND, INVALIDARG, ZAVError, check
 
 _KINDS = {-1: "unknown", 0: "fixed", 1: "removable", 2: "remote", 3: "cdrom"}
@@ -290,6 +291,13 @@ class Volume:
         names, words, _ = _list(handle, data, 0, pattern)
         listing = _Listing(directory, data, names, words)
         return list(map(DirEntry, names, itertools.repeat(listing), range(len(names))))
+
+    def sequences(self, pattern: str = "*") -> List[Union[Sequence, DirEntry]]:
+        """The entries of the current directory that match `pattern`, their files grouped into image
+        sequences (as ``zavutil ls -S`` groups them): a Sequence in the place of its first name, and the
+        DirEntry of each file that belongs to none and of each directory, in the listing's order."""
+        directory = self.cwd
+        return group(self._list(pattern), directory)
 
     def walk(self, pattern: str = "*") -> Iterator[Tuple[str, List[str], List[str]]]:
         """The tree below the current directory, top down, as os.walk gives it: for each directory its full
