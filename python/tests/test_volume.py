@@ -142,6 +142,21 @@ def test_walk_top_down_with_pruning(tree):
         assert volume.cwd == root + "clips\\"           # where it was before the walk
 
 
+def test_walk_names_links_to_directories_without_entering_them(tree):
+    native, root = tree
+    os.symlink("..", native / "clips" / "reel2" / "up")          # a loop back to clips
+    os.symlink(native / "clips" / "reel1", native / "reel")       # a link to a directory beside it
+    with zavutil.Volume(root) as volume:
+        walked = list(volume.walk("*.mxf"))
+    assert walked == [
+        (root, ["clips", "reel"], ["A.mxf"]),
+        (root + "clips\\", [os.fsdecode(b"d\xff"), "reel1", "reel2"], ["c 01.mxf"]),
+        (root + "clips\\" + os.fsdecode(b"d\xff") + "\\", [], []),
+        (root + "clips\\reel1\\", [], ["x.mxf"]),
+        (root + "clips\\reel2\\", ["up"], []),
+    ]
+
+
 def test_closed_volumes_and_bad_roots(tree):
     native, root = tree
     volume = zavutil.Volume(root)

@@ -13,6 +13,7 @@ from ._errors import BUFFERTOOSMALL, DIRNOTFOUND, INVALIDARG, ZAVError, check
 _KINDS = {-1: "unknown", 0: "fixed", 1: "removable", 2: "remote", 3: "cdrom"}
 _LIST_DETAILS = 0x2
 _ENTRY_DIRECTORY = 1
+_FILE_ATTRIBUTE_REPARSE_POINT = 0x400
 # An entry that is gone when its details are read: ERROR_FILE_NOT_FOUND as the library reports system errors.
 _FILE_NOT_FOUND = 0x80070002 - (1 << 32)
 # A record's fields as 32-bit words (kind, attributes) and as 64-bit words (size, created, accessed, modified).
@@ -302,8 +303,9 @@ class Volume:
     def walk(self, pattern: str = "*") -> Iterator[Tuple[str, List[str], List[str]]]:
         """The tree below the current directory, top down, as os.walk gives it: for each directory its full
         path (ending with a backslash), the names of its subdirectories (prune the list to skip them) and
-        the names of its files that match `pattern`, each in listing order. Symbolic links to directories
-        are followed. The current directory is the same again after the walk; a directory that goes away
+        the names of its files that match `pattern`, each in listing order. Links to directories (symbolic
+        links, junctions) are named among the subdirectories but not entered, as os.walk does by default, so
+        that no link makes a loop. The current directory is the same again after the walk; a directory that goes away
         or may not be read meanwhile is left out."""
         start = self.cwd
         self.chdir(None)
@@ -323,10 +325,11 @@ class Volume:
                         continue
                     raise
                 dirs = [entry.name for entry in entries if entry.is_dir()]
+                links = {entry.name for entry in entries if entry.is_dir() and _not_entered(entry)}
                 files = [entry.name for entry in matching if not entry.is_dir()]
                 yield self.cwd, dirs, files
                 prefix = relative + "\\" if relative else ""
-                pending.extend(prefix + name for name in reversed(dirs))
+                pending.extend(prefix + name for name in reversed(dirs) if name not in links)
         finally:
             if self._handle is not None:
                 self.chdir(None)
@@ -334,3 +337,10 @@ class Volume:
                     self.chdir(base)
 
 
+def _not_entered(entry: DirEntry) -> bool:
+    """Whether a walk leaves directory `entry` alone: a link (its details read for the listing when a walk
+    first meets a subdirectory there), or gone since the listing."""
+    try:
+        return bool(entry.attributes & _FILE_ATTRIBUTE_REPARSE_POINT)
+    except ZAVError:
+        return True
