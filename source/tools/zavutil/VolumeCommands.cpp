@@ -81,7 +81,7 @@ std::unique_ptr<UTIL::ZAVVolume> openVolume(const std::string& root) {
 
 /// Moves `volume` down into `dir` (one or more levels, either separator).
 void changeDir(UTIL::ZAVVolume& volume, const std::string& dir) {
-    std::string name = dir;
+    std::string name = toLibraryDir(dir);
     for (char& c : name) {
         if (c == '/') {
             c = '\\';

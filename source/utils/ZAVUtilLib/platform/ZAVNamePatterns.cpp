@@ -48,6 +48,20 @@ void closeOver(const std::uint64_t* skip, std::size_t words, std::uint64_t* stat
 
 } // namespace
 
+void trimPattern(Text16& mask) {
+    bool period = false;
+    while (!mask.empty() && (mask.back() == ' ' || mask.back() == kDot)) {
+        period = period || mask.back() == kDot;
+        mask.pop_back();
+    }
+    const bool wildcard = std::any_of(mask.begin(), mask.end(), [](unsigned short unit) {
+        return unit == '*' || unit == '?' || unit == '<' || unit == '>' || unit == '"';
+    });
+    if (period && wildcard) {
+        mask.push_back(kDot);
+    }
+}
+
 NamePattern::NamePattern(const Text16& pattern) {
     // "*.*" is every name, as Windows special-cases it before matching.
     if (isStarDotStar(pattern)) {

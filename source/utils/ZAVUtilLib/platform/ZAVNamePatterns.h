@@ -14,6 +14,11 @@ namespace UTIL::fs {
 /// kErrorFilenameTooLong before anything is matched.
 inline constexpr std::size_t kMaxComponentUnits = 255;
 
+/// Drops a pattern's trailing spaces and periods, as Windows does a path's, before its length is checked; a
+/// wildcard pattern keeps one final period of them, since the period before the end means "no extension"
+/// there (`*.`).
+void trimPattern(Text16& mask);
+
 /// The last part of a FindFirstFile pattern, compiled by Windows' rules: case-insensitive (upcaseUnit), `*`
 /// any run, `?` one unit or none before a dot or the end, `*.*` every name, a `*` before a dot takes any
 /// run but the name's last dot, a dot before `*`, `?` or the end also matches the end of the name (so `*.`
