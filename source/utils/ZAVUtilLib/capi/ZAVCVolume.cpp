@@ -64,6 +64,18 @@ std::int32_t withVolume(zav_volume* volume, Body&& body) {
     });
 }
 
+/// The listing of `listing`, or the refusal of a null or freed handle.
+template <class Body>
+std::int32_t withListing(const zav_listing* listing, Body&& body) {
+    return boundary([&]() -> std::int32_t {
+        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
+        if (found == nullptr) {
+            return E_INVALIDARG;
+        }
+        return body(*found);
+    });
+}
+
 /// The text of a string the volume hands over (null is empty).
 std::int32_t writeTaken(IQRXString* object, bool asName, char* out, std::size_t size, std::size_t* needed) {
     const Text16 units = takeUnits(object);
@@ -142,6 +154,21 @@ std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::ui
         listing.records.push_back(record);
     }
     return 0;
+}
+
+/// The listing (or, with `walk`, the walk) of the volume of `volume` as a new listing handle in `*listing`.
+std::int32_t takeListing(zav_volume* volume, const char* pattern_utf8, std::uint32_t flags,
+                         const UTIL::ZAVListOptions* walk, zav_listing** listing) {
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        auto made = std::make_shared<Listing>();
+        const std::int32_t code =
+            readListing(v, unitsOf(pattern_utf8 != nullptr ? pattern_utf8 : "*"), flags, *made, walk);
+        if (code < 0) {
+            return code;
+        }
+        *listing = reinterpret_cast<zav_listing*>(Listings::instance().add(std::move(made)));
+        return 0;
+    });
 }
 
 } // namespace
@@ -257,15 +284,7 @@ int32_t ZAV_CALL zav_volume_list(zav_volume* volume, const char* pattern_utf8, u
     if (listing == nullptr || (flags & ~(ZAV_LIST_DOTS | ZAV_LIST_DETAILS)) != 0) {
         return E_INVALIDARG;
     }
-    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
-        auto made = std::make_shared<Listing>();
-        const std::int32_t code = readListing(v, unitsOf(pattern_utf8 != nullptr ? pattern_utf8 : "*"), flags, *made);
-        if (code < 0) {
-            return code;
-        }
-        *listing = reinterpret_cast<zav_listing*>(Listings::instance().add(std::move(made)));
-        return 0;
-    });
+    return takeListing(volume, pattern_utf8, flags, nullptr, listing);
 }
 
 int32_t ZAV_CALL zav_volume_walk(zav_volume* volume, const char* pattern_utf8, uint32_t flags, int32_t max_depth,
@@ -273,31 +292,18 @@ int32_t ZAV_CALL zav_volume_walk(zav_volume* volume, const char* pattern_utf8, u
     if (listing == nullptr || (flags & ~ZAV_LIST_DETAILS) != 0 || max_depth < -1) {
         return E_INVALIDARG;
     }
-    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
-        auto made = std::make_shared<Listing>();
-        UTIL::ZAVListOptions options;
-        options.maxDepth = max_depth;
-        options.threads = threads;
-        const std::int32_t code =
-            readListing(v, unitsOf(pattern_utf8 != nullptr ? pattern_utf8 : "*"), flags, *made, &options);
-        if (code < 0) {
-            return code;
-        }
-        *listing = reinterpret_cast<zav_listing*>(Listings::instance().add(std::move(made)));
-        return 0;
-    });
+    UTIL::ZAVListOptions options;
+    options.maxDepth = max_depth;
+    options.threads = threads;
+    return takeListing(volume, pattern_utf8, flags, &options, listing);
 }
 
 int32_t ZAV_CALL zav_listing_unread_count(const zav_listing* listing, size_t* count) {
     if (count == nullptr) {
         return E_INVALIDARG;
     }
-    return boundary([&] {
-        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
-        if (found == nullptr) {
-            return E_INVALIDARG;
-        }
-        *count = found->unread.size();
+    return withListing(listing, [&](const Listing& found) {
+        *count = found.unread.size();
         return 0;
     });
 }
@@ -306,13 +312,12 @@ int32_t ZAV_CALL zav_listing_unread(const zav_listing* listing, size_t index, co
     if (path == nullptr || error == nullptr) {
         return E_INVALIDARG;
     }
-    return boundary([&] {
-        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
-        if (found == nullptr || index >= found->unread.size()) {
+    return withListing(listing, [&](const Listing& found) {
+        if (index >= found.unread.size()) {
             return E_INVALIDARG;
         }
-        *path = found->names.c_str() + found->unread[index].pathOffset;
-        *error = found->unread[index].error;
+        *path = found.names.c_str() + found.unread[index].pathOffset;
+        *error = found.unread[index].error;
         return 0;
     });
 }
@@ -321,12 +326,8 @@ int32_t ZAV_CALL zav_listing_count(const zav_listing* listing, size_t* count) {
     if (count == nullptr) {
         return E_INVALIDARG;
     }
-    return boundary([&] {
-        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
-        if (found == nullptr) {
-            return E_INVALIDARG;
-        }
-        *count = found->records.size();
+    return withListing(listing, [&](const Listing& found) {
+        *count = found.records.size();
         return 0;
     });
 }
