@@ -22,6 +22,7 @@ protected:
         _tree.makeFile("b.mxf", "12345");
         _tree.makeFile("A.mxf", "1");
         _tree.makeFile("caf\xC3\xA9.wav", "wave");
+        _tree.makeFile("clips/reel.1.wav", "");
         const std::string root = zavtest::utf8(_tree.windowsPath());
         ASSERT_EQ(ZAV_RESULT_OK, zav_volume_open(root.c_str(), &_volume));
     }
@@ -45,6 +46,40 @@ protected:
         return result;
     }
 
+    /// Checks that the bulk copies of the listing are its entries, in order.
+    void expectBulkIsEntries() {
+        const std::vector<zav_entry> expected = entries();
+        std::string joined;
+        for (const zav_entry& entry : expected) {
+            joined.append(entry.name, entry.name_size + 1u);
+        }
+
+        std::size_t needed = 99;
+        const std::int32_t asked = zav_listing_names(_listing, nullptr, 0, &needed);
+        EXPECT_EQ(joined.empty() ? ZAV_RESULT_OK : ZAV_RESULT_BUFFERTOOSMALL, asked);
+        ASSERT_EQ(joined.size(), needed);
+        std::string names(needed, '\x7F');
+        ASSERT_EQ(ZAV_RESULT_OK, zav_listing_names(_listing, &names[0], names.size(), nullptr));
+        EXPECT_EQ(joined, names);
+
+        std::vector<zav_entry_record> records(expected.size() + 1);
+        records[0].struct_size = sizeof(zav_entry_record);
+        std::size_t written = 99;
+        ASSERT_EQ(ZAV_RESULT_OK, zav_listing_records(_listing, 0, records.data(), records.size(), &written));
+        ASSERT_EQ(expected.size(), written);
+        for (std::size_t i = 0; i < written; ++i) {
+            SCOPED_TRACE(expected[i].name);
+            EXPECT_EQ(sizeof(zav_entry_record), records[i].struct_size);
+            EXPECT_EQ(expected[i].kind, records[i].kind);
+            EXPECT_EQ(expected[i].attributes, records[i].attributes);
+            EXPECT_EQ(expected[i].name_size, records[i].name_size);
+            EXPECT_EQ(expected[i].size, records[i].size);
+            EXPECT_EQ(expected[i].created, records[i].created);
+            EXPECT_EQ(expected[i].accessed, records[i].accessed);
+            EXPECT_EQ(expected[i].modified, records[i].modified);
+        }
+    }
+
     std::string _logDir;
     TempTree _tree;
     zav_volume* _volume = nullptr;
@@ -58,39 +93,20 @@ TEST_F(CInterfaceListingBulkTest, NamesAndRecordsAreTheEntriesInTheirOrder) {
             zav_listing_free(_listing);
             _listing = nullptr;
             ASSERT_EQ(ZAV_RESULT_OK, zav_volume_list(_volume, pattern, flags, &_listing));
-            const std::vector<zav_entry> expected = entries();
-            std::string joined;
-            for (const zav_entry& entry : expected) {
-                joined.append(entry.name, entry.name_size + 1u);
-            }
-
-            std::size_t needed = 99;
-            const std::int32_t asked = zav_listing_names(_listing, nullptr, 0, &needed);
-            EXPECT_EQ(joined.empty() ? ZAV_RESULT_OK : ZAV_RESULT_BUFFERTOOSMALL, asked);
-            ASSERT_EQ(joined.size(), needed);
-            std::string names(needed, '\x7F');
-            ASSERT_EQ(ZAV_RESULT_OK, zav_listing_names(_listing, &names[0], names.size(), nullptr));
-            EXPECT_EQ(joined, names);
-
-            std::vector<zav_entry_record> records(expected.size() + 1);
-            records[0].struct_size = sizeof(zav_entry_record);
-            std::size_t written = 99;
-            ASSERT_EQ(ZAV_RESULT_OK,
-                      zav_listing_records(_listing, 0, records.data(), records.size(), &written));
-            ASSERT_EQ(expected.size(), written);
-            for (std::size_t i = 0; i < written; ++i) {
-                SCOPED_TRACE(expected[i].name);
-                EXPECT_EQ(sizeof(zav_entry_record), records[i].struct_size);
-                EXPECT_EQ(expected[i].kind, records[i].kind);
-                EXPECT_EQ(expected[i].attributes, records[i].attributes);
-                EXPECT_EQ(expected[i].name_size, records[i].name_size);
-                EXPECT_EQ(expected[i].size, records[i].size);
-                EXPECT_EQ(expected[i].created, records[i].created);
-                EXPECT_EQ(expected[i].accessed, records[i].accessed);
-                EXPECT_EQ(expected[i].modified, records[i].modified);
-            }
+            expectBulkIsEntries();
         }
     }
+    // A walk's names are the bare names, not the paths that its buffer also holds.
+    zav_listing_free(_listing);
+    _listing = nullptr;
+    ASSERT_EQ(ZAV_RESULT_OK, zav_volume_walk(_volume, "*", ZAV_LIST_DETAILS, -1, 1, &_listing));
+    std::size_t needed = 0;
+    ASSERT_EQ(ZAV_RESULT_BUFFERTOOSMALL, zav_listing_names(_listing, nullptr, 0, &needed));
+    std::string names(needed, '#');
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_names(_listing, &names[0], names.size(), nullptr));
+    const char walked[] = "A.mxf\0b.mxf\0caf\xC3\xA9.wav\0clips\0reel.1.wav";
+    EXPECT_EQ(std::string(walked, sizeof walked), names);
+    expectBulkIsEntries();
 }
 
 TEST_F(CInterfaceListingBulkTest, ShortBuffersPartialRangesAndLargerRecordsAreHandled) {

@@ -21,13 +21,23 @@ struct EntryRecord {
     std::int64_t modified = 0;
     std::size_t nameOffset = 0;
     std::uint32_t nameSize = 0;
+    std::size_t pathOffset = 0; ///< a walk's path; a listing's is its name
+    std::uint32_t pathSize = 0;
+    std::uint32_t depth = 0;
 };
 
-/// A listing handle's object: the records, and every name with its NUL in one buffer. Never changed once
-/// it has a handle.
+/// A directory that a walk could not read: its path in the name buffer and the system's error.
+struct UnreadRecord {
+    std::size_t pathOffset = 0;
+    std::uint32_t error = 0;
+};
+
+/// A listing handle's object: the records, and every name and path with its NUL in one buffer. Never
+/// changed once it has a handle.
 struct Listing {
     std::vector<EntryRecord> records;
     std::string names;
+    std::vector<UnreadRecord> unread;
 };
 
 using Listings = HandleTable<Listing>;

@@ -20,16 +20,20 @@ int32_t ZAV_CALL zav_listing_names(const zav_listing* listing, char* out, size_t
         if (found == nullptr) {
             return E_INVALIDARG;
         }
-        // The name buffer already holds every name with its NUL, in the listing's order.
-        const std::string& names = found->names;
-        if (needed != nullptr) {
-            *needed = names.size();
+        std::size_t total = 0;
+        for (const EntryRecord& record : found->records) {
+            total += record.nameSize + 1u;
         }
-        if (names.size() > size) {
+        if (needed != nullptr) {
+            *needed = total;
+        }
+        if (total > size) {
             return ZAV_E_BUFFERTOOSMALL;
         }
-        if (!names.empty()) {
-            std::memcpy(out, names.data(), names.size());
+        // Each name with its NUL, from the buffer that also holds a walk's paths.
+        for (const EntryRecord& record : found->records) {
+            std::memcpy(out, found->names.data() + record.nameOffset, record.nameSize + 1u);
+            out += record.nameSize + 1u;
         }
         return 0;
     });
