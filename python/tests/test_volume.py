@@ -140,20 +140,34 @@ def test_walk_top_down_with_pruning(tree):
             dirs[:] = [name for name in dirs if name != "reel1"]
         assert seen == [root + "clips\\", root + "clips\\" + os.fsdecode(b"d\xff") + "\\", root + "clips\\reel2\\"]
         assert volume.cwd == root + "clips\\"           # where it was before the walk
+        volume.chdir("reel2")
+        os.rmdir(native / "clips" / "reel2")            # a walk of a directory that is gone
+        with pytest.raises(zavutil.ZAVError) as failure:
+            list(volume.walk())
+        assert failure.value.name == "0x80070003"
 
 
-def test_walk_names_links_to_directories_without_entering_them(tree):
+def test_walk_names_links_to_directories_without_entering_them_and_maps_refused_names(tree):
     native, root = tree
     os.symlink("..", native / "clips" / "reel2" / "up")          # a loop back to clips
     os.symlink(native / "clips" / "reel1", native / "reel")       # a link to a directory beside it
+    # Names that Windows refuses, at the top and below: their directories' paths in the current
+    # directory's form.
+    (native / "x:y").mkdir()
+    (native / "x:y" / "f.mxf").write_bytes(b"")
+    (native / "clips" / "reel2" / "a:b").mkdir()
     with zavutil.Volume(root) as volume:
         walked = list(volume.walk("*.mxf"))
+        volume.chdir("x:y")
+        assert walked[-1][0] == volume.cwd
     assert walked == [
-        (root, ["clips", "reel"], ["A.mxf"]),
+        (root, ["clips", "reel", "x:y"], ["A.mxf"]),
         (root + "clips\\", [os.fsdecode(b"d\xff"), "reel1", "reel2"], ["c 01.mxf"]),
         (root + "clips\\" + os.fsdecode(b"d\xff") + "\\", [], []),
         (root + "clips\\reel1\\", [], ["x.mxf"]),
-        (root + "clips\\reel2\\", ["up"], []),
+        (root + "clips\\reel2\\", ["a:b", "up"], []),
+        (root + "clips\\reel2\\a\uf03ab\\", [], []),
+        (root + "x\uf03ay\\", [], ["f.mxf"]),
     ]
 
 

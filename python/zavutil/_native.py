@@ -81,7 +81,8 @@ class MobID(ctypes.Structure):
 class Entry(ctypes.Structure):
     _fields_ = [("struct_size", c_uint32), ("kind", c_uint32), ("attributes", c_uint32), ("name_size", c_uint32),
                 ("size", ctypes.c_uint64), ("created", ctypes.c_int64), ("accessed", ctypes.c_int64),
-                ("modified", ctypes.c_int64), ("name", c_void_p)]
+                ("modified", ctypes.c_int64), ("name", c_void_p), ("path", c_void_p), ("path_size", c_uint32),
+                ("depth", c_uint32)]
 
 
 class EntryRecord(ctypes.Structure):
@@ -145,6 +146,9 @@ volume_full_path = _declare("zav_volume_full_path", c_int32, c_void_p, *TEXT_OUT
 volume_list = _declare("zav_volume_list", c_int32, c_void_p, c_char_p, c_uint32, P(c_void_p))
 listing_count = _declare("zav_listing_count", c_int32, c_void_p, P(c_size_t))
 listing_entries = _declare("zav_listing_entries", c_int32, c_void_p, c_size_t, P(Entry), c_size_t, P(c_size_t))
+volume_walk = _declare("zav_volume_walk", c_int32, c_void_p, c_char_p, c_uint32, c_int32, c_uint32, P(c_void_p))
+listing_unread_count = _declare("zav_listing_unread_count", c_int32, c_void_p, P(c_size_t))
+listing_unread = _declare("zav_listing_unread", c_int32, c_void_p, c_size_t, P(c_void_p), P(c_uint32))
 listing_names = _declare("zav_listing_names", c_int32, c_void_p, c_void_p, c_size_t, P(c_size_t))
 listing_records = _declare("zav_listing_records", c_int32, c_void_p, c_size_t, c_void_p, c_size_t, P(c_size_t))
 listing_free = _declare("zav_listing_free", None, c_void_p)
