@@ -144,7 +144,7 @@ def test_walk_top_down_with_pruning(tree):
         os.rmdir(native / "clips" / "reel2")            # a walk of a directory that is gone
         with pytest.raises(zavutil.ZAVError) as failure:
             list(volume.walk())
-        assert failure.value.name == "0x80070003"
+        assert failure.value.name == "ZAV_E_DIRNOTFOUND"
 
 
 def test_walk_names_links_to_directories_without_entering_them_and_maps_refused_names(tree):

@@ -4,11 +4,11 @@ import ctypes
 import datetime
 import itertools
 import threading
-from typing import Any, Dict, Iterator, List, Optional, Tuple, Union
+from typing import Any, Iterator, List, Optional, Tuple, Union
 
 from . import _native
 from ._sequences import Sequence, group
-from ._errors import BUFFERTOOSMALL, INVALIDARG, ZAVError, check
+from ._errors import BUFFERTOOSMALL, DIRNOTFOUND, INVALIDARG, ZAVError, check
 
 _KINDS = {-1: "unknown", 0: "fixed", 1: "removable", 2: "remote", 3: "cdrom"}
 _LIST_DETAILS = 0x2
@@ -305,87 +305,42 @@ class Volume:
         path (ending with a backslash), the names of its subdirectories (prune the list to skip them) and
         the names of its files that match `pattern`, each in listing order. Links to directories (symbolic
         links, junctions) are named among the subdirectories but not entered, as os.walk does by default, so
-        that no link makes a loop. The library walks the tree whole at the call, several directories at
-        once; a directory below the top that may not be read is left out."""
-        data = _native.encode(pattern, "pattern")
-        top = self.cwd
-        tree, unread = self._walk_tree(b"*", _LIST_DETAILS)
-        if "" in unread:
-            raise ZAVError(_system_failure(unread[""]), top)
-        # Each directory's subdirectories (name, path relative to the top, entered) and files, by its path.
-        subdirs: Dict[str, List[Tuple[str, str, bool]]] = {}
-        files: Dict[str, List[str]] = {}
-        # The walk gives an entry of the top directory its bare name as its path, and deeper entries paths in
-        # the form of the current directory (on Linux a character that Windows refuses in a name as
-        # U+F000 + its code): each top directory is known by the form its entries' paths give it.
-        forms = {_bare(parent): parent for parent, _, _, _, _ in tree if parent and "\\" not in parent}
-        for parent, path, name, kind, attributes in tree:
-            if kind == _ENTRY_DIRECTORY:
-                if not parent:
-                    path = forms.get(_bare(path), path)
-                entered = not attributes & _FILE_ATTRIBUTE_REPARSE_POINT and path not in unread
-                subdirs.setdefault(parent, []).append((name, path, entered))
-            elif pattern == "*":
-                files.setdefault(parent, []).append(name)
-        if pattern != "*":
-            for parent, _, name, kind, _ in self._walk_tree(data, 0)[0]:
-                if kind != _ENTRY_DIRECTORY:
-                    files.setdefault(parent, []).append(name)
-        pending = [""]
-        while pending:
-            relative = pending.pop()
-            children = subdirs.get(relative, [])
-            dirs = [name for name, _, _ in children]
-            yield (top + relative + "\\" if relative else top), dirs, files.get(relative, [])
-            by_name = {child[0]: child for child in children}
-            for name in reversed(dirs):
-                child = by_name.get(name)
-                if child is not None and child[2]:
-                    pending.append(child[1])
-
-    def _walk_tree(self, pattern: bytes, flags: int) -> Tuple[List[Tuple[str, str, str, int, int]], Dict[str, int]]:
-        """The library's walk of the current directory: each entry's parent path, path (both relative to the
-        directory), name, kind and attributes in the walk's order, and the directories it could not read with
-        their system error numbers."""
-        listing = ctypes.c_void_p()
-        check(_native.volume_walk(self._h(), pattern, flags, -1, 0, ctypes.byref(listing)), _native.decode(pattern))
+        that no link makes a loop. The current directory is the same again after the walk; a directory that goes away
+        or may not be read meanwhile is left out."""
+        start = self.cwd
+        self.chdir(None)
+        base = start[len(self.cwd):].rstrip("\\")
+        pending = [base]
         try:
-            count = ctypes.c_size_t()
-            check(_native.listing_count(listing, ctypes.byref(count)), "walk")
-            entries: List[Tuple[str, str, str, int, int]] = []
-            batch = (_native.Entry * max(1, min(count.value, 4096)))()
-            written = ctypes.c_size_t()
-            decode = _native.decode
-            string_at = ctypes.string_at
-            while len(entries) < count.value:
-                batch[0].struct_size = ctypes.sizeof(_native.Entry)
-                check(_native.listing_entries(listing, len(entries), batch, len(batch), ctypes.byref(written)), "walk")
-                if written.value == 0:
-                    break
-                for entry in batch[:written.value]:
-                    path = decode(string_at(entry.path, entry.path_size))
-                    entries.append((path.rpartition("\\")[0], path, decode(string_at(entry.name, entry.name_size)),
-                                    entry.kind, entry.attributes))
-            unread: Dict[str, int] = {}
-            check(_native.listing_unread_count(listing, ctypes.byref(count)), "walk")
-            for index in range(count.value):
-                text = ctypes.c_void_p()
-                error = ctypes.c_uint32()
-                check(_native.listing_unread(listing, index, ctypes.byref(text), ctypes.byref(error)), "walk")
-                unread[decode(string_at(text.value)) if text.value else ""] = error.value
-            return entries, unread
+            while pending:
+                relative = pending.pop()
+                try:
+                    self.chdir(None)
+                    if relative:
+                        self.chdir(relative)
+                    entries = self._list("*")
+                    matching = entries if pattern == "*" else self._list(pattern)
+                except ZAVError as error:
+                    if error.code == DIRNOTFOUND and relative != base:
+                        continue
+                    raise
+                dirs = [entry.name for entry in entries if entry.is_dir()]
+                links = {entry.name for entry in entries if entry.is_dir() and _not_entered(entry)}
+                files = [entry.name for entry in matching if not entry.is_dir()]
+                yield self.cwd, dirs, files
+                prefix = relative + "\\" if relative else ""
+                pending.extend(prefix + name for name in reversed(dirs) if name not in links)
         finally:
-            _native.listing_free(listing)
+            if self._handle is not None:
+                self.chdir(None)
+                if base:
+                    self.chdir(base)
 
 
-def _bare(path: str) -> str:
-    """`path` with each U+F000 + code below 0x80 as that character, as a name on disk has it."""
-    return path.translate(_BARE)
-
-
-_BARE = {0xF000 + code: code for code in range(0x80)}
-
-
-def _system_failure(error: int) -> int:
-    """A system error number as the library's failing result code (0x80070000 | error), signed."""
-    return (0x80070000 | (error & 0xFFFF)) - (1 << 32)
+def _not_entered(entry: DirEntry) -> bool:
+    """Whether a walk leaves directory `entry` alone: a link (its details read for the listing when a walk
+    first meets a subdirectory there), or gone since the listing."""
+    try:
+        return bool(entry.attributes & _FILE_ATTRIBUTE_REPARSE_POINT)
+    except ZAVError:
+        return True
