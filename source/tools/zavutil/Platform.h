@@ -21,6 +21,11 @@ std::string toLibraryPath(const std::string& path);
 /// takes a relative root only in the Windows form (".\\").
 std::string toLibraryRoot(const std::string& root);
 
+/// What a user can do about the library path `path` not being found when the drive it names has no
+/// directory: on the native build "drive Q: has no directory; ZAV_DRIVE_Q=DIR maps it to DIR" for a path
+/// on an unmapped letter, otherwise (and always on Windows) empty.
+std::string unmappedDriveHint(const std::string& path);
+
 /// The paragraph of --help that says in which form paths are given.
 std::string pathFormHelp();
 

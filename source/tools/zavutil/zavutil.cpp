@@ -36,8 +36,8 @@ constexpr int kExitUsage = 2;
 const char* const kExitHelp =
     "Exit status: 0 success; 1 the operation failed (a failure of the library or the system, a write to "
     "standard output refused); 2 the command line is wrong (an unknown command or option, a missing or "
-    "malformed argument: timecode, frame count, MobID text, time stamp text, file URL, number), the same in "
-    "every command.";
+    "malformed argument: timecode, frame count, MobID text, time stamp text, file URL, number, an empty "
+    "path), the same in every command.";
 
 /// A command line that cannot be run: printed as "zavutil: [COMMAND: ]TEXT", exit status 2.
 struct CommandLineError {
