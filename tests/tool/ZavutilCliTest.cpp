@@ -33,14 +33,6 @@ constexpr const char* kLogBaseVariable = "LOCALAPPDATA";
 constexpr const char* kLogBaseVariable = "XDG_STATE_HOME";
 #endif
 
-/// Today's log file name, as the library names it.
-std::string todaysLogName() {
-    const std::time_t now = std::time(nullptr);
-    char date[16];
-    std::strftime(date, sizeof date, "%m_%d_%y", std::localtime(&now));
-    return std::string("ZAVLogger") + date + ".log";
-}
-
 class ZavutilCliTest : public ZavutilFixture {};
 
 TEST_F(ZavutilCliTest, LogGoesToTheUsersOwnDirectoryUnlessOneIsNamed) {

@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
     Action action;
     addMediaCommands(app, action);
     addVolumeCommands(app, action);
+    addLogCommand(app, action);
     dashOptionsOnly(app);
 
     std::vector<const char*> pointers;
