@@ -81,12 +81,16 @@ TEST_F(ZavutilLogTest, RefusesWhatItCannotWrite) {
         {{"log", "--module", "", "x"}, "--module is empty"},
         {{"log", "--module", "a\nb", "x"}, "--module holds a control character"},
         {{"log", "--module", "a\tb", "x"}, "--module holds a control character"},
-        {{"log", "--module", "a\xFF", "x"}, "--module holds a control character or a byte that is not UTF-8"},
         {{"log", "-f", "lines.txt", "x"}, "excludes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
         expectUsageError(zavutil(c.arguments), c.message);
+    }
+    // The builds differ here only: a byte that is not UTF-8 reaches the native tool as it is, while the
+    // Windows build's wide command line has no such byte (it arrives as U+FFFD, a character like any other).
+    if (!kWindowsBuild) {
+        expectUsageError(zavutil({"log", "--module", "a\xFF", "x"}), "or a byte that is not UTF-8: 'a\xEF\xBF\xBD'");
     }
     EXPECT_EQ(logged(), std::vector<std::string>{}) << "nothing written, the library not even started";
     expectFailure(zavutil({"log", "-f", _tree.path("missing.txt").u8string()}), "the file cannot be read",

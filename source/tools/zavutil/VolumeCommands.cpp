@@ -100,13 +100,14 @@ Failure missingDirectory(const UTIL::ZAVVolume& volume, const std::string& dir, 
         return Failure{win32Code(error), subject,
                        "the path is too long: " + std::to_string(textUnits(path).size()) + " characters"};
     case kErrorCantResolveFilename:
-    case kErrorInvalidName:
         return Failure{win32Code(error), subject, ""};
     default:
         break;
     }
+    // A search through a file ends with ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND or (under wine)
+    // ERROR_INVALID_NAME: the library's answer says it better.
     if (error != 0 && error != kErrorPathNotFound && error != kErrorFileNotFound && error != kErrorNoMoreFiles &&
-        error != kErrorDirectory) {
+        error != kErrorDirectory && error != kErrorInvalidName) {
         return Failure{win32Code(error), subject, ""}; // access denied, no medium, ...
     }
     const std::string hint = unmappedDriveHint(path);
