@@ -23,6 +23,8 @@ inline constexpr std::int32_t ZAV_E_INVALIDPATH =
     static_cast<std::int32_t>(0x8AEA0001u); ///< a root cannot be resolved
 inline constexpr std::int32_t ZAV_E_DIRNOTFOUND =
     static_cast<std::int32_t>(0x8AEA0002u); ///< a directory does not exist
+inline constexpr std::int32_t ZAV_E_BUFFERTOOSMALL =
+    static_cast<std::int32_t>(0x8AEA0003u); ///< a caller's buffer cannot hold a result (C interface)
 
 #ifndef S_OK
 inline constexpr std::int32_t S_OK = ZAV_S_OK;
@@ -67,6 +69,8 @@ inline const char* ZAVResultName(std::int32_t result) {
         return "ZAV_E_INVALIDPATH";
     case ZAV_E_DIRNOTFOUND:
         return "ZAV_E_DIRNOTFOUND";
+    case ZAV_E_BUFFERTOOSMALL:
+        return "ZAV_E_BUFFERTOOSMALL";
     default:
         return nullptr;
     }

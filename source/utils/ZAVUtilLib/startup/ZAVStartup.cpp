@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <string>
 #include <utility>
 
 IQRXClassFactory* gpStringFactory = nullptr;
@@ -32,6 +33,12 @@ union HeldServices {
     ~HeldServices() {}
     ServiceRefs refs;
 } gServices;
+
+/// The log file's name that the sink was given, for callers that ask where the log is: constructed in its
+/// storage by the first start-up (a default string allocates nothing) and, like the services, never destroyed.
+/// Read and written only while gInitLock is held.
+alignas(std::string) unsigned char gLogFilePathStorage[sizeof(std::string)];
+std::string* gLogFilePath = nullptr;
 
 /// Changed only while gInitLock is held; atomic because ZAVTerminate reads it without the lock.
 std::atomic<std::int32_t> gInitCount{0};
@@ -90,11 +97,15 @@ void startServices(IQRXComponentFactory* pComponentFactory, const unsigned char*
         throw E_POINTER;
     }
 
-    const std::string path = UTIL::makeLogFilePath(pLogDir);
+    std::string path = UTIL::makeLogFilePath(pLogDir);
     {
         const UTIL::ZAVString pathString(reinterpret_cast<const unsigned char*>(path.c_str()));
         CheckResult(gpLogger->SetLogFile(pathString.InArg()));
     }
+    if (gLogFilePath == nullptr) {
+        gLogFilePath = new (gLogFilePathStorage) std::string();
+    }
+    *gLogFilePath = std::move(path); // a move: no allocation that could fail after the file is set
     CheckResult(gpLogger->SetLogLevel(kDebugLevelInfo));
     {
         const UTIL::ZAVString message(kStartupMessage);
@@ -128,6 +139,19 @@ void ReleaseServices() {
     }
     gpStringFactory = nullptr;
     held.stringFactory.reset();
+    if (gLogFilePath != nullptr) {
+        std::string().swap(*gLogFilePath);
+    }
+}
+
+std::string startedLogFilePath() {
+    std::recursive_mutex* lock = initLock();
+    if (lock == nullptr) {
+        return {};
+    }
+    std::lock_guard<std::recursive_mutex> guard(*lock);
+    return gInitCount.load(std::memory_order_relaxed) != 0 && gLogFilePath != nullptr ? *gLogFilePath
+                                                                                      : std::string();
 }
 
 std::int32_t initCount() {

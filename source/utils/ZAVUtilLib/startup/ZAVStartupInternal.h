@@ -18,6 +18,10 @@ void processDetach();
 /// Results are not looked at. Called with gInitLock held.
 void ReleaseServices();
 
+/// The log file's name as the first start-up gave it to the sink; empty while the library is not started.
+/// Takes gInitLock. Throws std::bad_alloc when the copy cannot be made.
+std::string startedLogFilePath();
+
 /// The number of successful ZAVInitialize calls not yet matched by ZAVTerminate.
 std::int32_t initCount();
 

@@ -1,0 +1,305 @@
+// The C interface: volumes, their directory stack, and listings taken whole.
+#include "capi/ZAVCBoundary.h"
+
+#include "platform/ZAVFileSystem.h"
+#include "ZAVString.h"
+#include "ZAVVolume.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace UTIL::capi;
+
+namespace {
+
+/// A volume handle's object: the volume and the turn of calls on it.
+struct VolumeBox {
+    explicit VolumeBox(IQRXString* root) : volume(root) {}
+    std::mutex lock;
+    UTIL::ZAVVolume volume;
+};
+
+/// One entry of a listing; its name is in the listing's name buffer.
+struct EntryRecord {
+    std::uint32_t kind = ZAV_ENTRY_FILE;
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    std::int64_t created = 0;
+    std::int64_t accessed = 0;
+    std::int64_t modified = 0;
+    std::size_t nameOffset = 0;
+    std::uint32_t nameSize = 0;
+};
+
+/// A listing handle's object: the records, and every name with its NUL in one buffer.
+struct Listing {
+    std::vector<EntryRecord> records;
+    std::string names;
+};
+
+using Volumes = HandleTable<VolumeBox>;
+using Listings = HandleTable<Listing>;
+
+/// The volume of `volume` and its turn, or the refusal of a null or closed handle.
+template <class Body>
+std::int32_t withVolume(zav_volume* volume, Body&& body) {
+    return boundary([&]() -> std::int32_t {
+        const std::shared_ptr<VolumeBox> box = Volumes::instance().find(volume);
+        if (box == nullptr) {
+            return E_INVALIDARG;
+        }
+        std::lock_guard<std::mutex> hold(box->lock);
+        return body(box->volume);
+    });
+}
+
+/// The text of a string the volume hands over (null is empty).
+std::int32_t writeTaken(IQRXString* object, bool asName, char* out, std::size_t size, std::size_t* needed) {
+    const Text16 units = takeUnits(object);
+    return writeText(textOf(units.c_str(), asName), out, size, needed);
+}
+
+/// HRESULT_FROM_WIN32: a system error number as a failing result code.
+std::int32_t systemFailure(std::uint32_t error) {
+    return static_cast<std::int32_t>(0x80070000u | (error & 0xFFFFu));
+}
+
+std::int64_t ticksOf(const UTIL::fs::FileTime& time) {
+    return time.ticks > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(time.ticks);
+}
+
+bool isDotName(const Text16& name) {
+    return name.size() <= 2 && !name.empty() && name[0] == '.' && (name.size() == 1 || name[1] == '.');
+}
+
+/// Reads the listing of the volume's current directory.
+std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::uint32_t flags, Listing& listing) {
+    const Text16 directory = takeUnits(volume.GetFullPath());
+    if (directory.empty()) {
+        return E_POINTER;
+    }
+    const UTIL::ZAVString patternString(pattern.c_str());
+    std::uint32_t cookie = 0;
+    Text16 path = directory;
+    for (IQRXString* next = volume.GetFirstFile(patternString.InArg(), cookie); next != nullptr;
+         next = volume.GetNextFile(cookie)) {
+        const Text16 name = takeUnits(next);
+        if (isDotName(name) && (flags & ZAV_LIST_DOTS) == 0) {
+            continue;
+        }
+        EntryRecord record;
+        path.resize(directory.size());
+        path += name;
+        if ((flags & ZAV_LIST_DETAILS) != 0) {
+            UTIL::fs::FileAttributeData data;
+            if (UTIL::fs::getFileAttributesEx(path.c_str(), data) == UTIL::fs::kErrorSuccess) {
+                record.attributes = data.attributes;
+                record.size = data.fileSize;
+                record.created = ticksOf(data.creationTime);
+                record.accessed = ticksOf(data.lastAccessTime);
+                record.modified = ticksOf(data.lastWriteTime);
+            }
+            record.kind = (record.attributes & UTIL::fs::kAttributeDirectory) != 0 ? ZAV_ENTRY_DIRECTORY : ZAV_ENTRY_FILE;
+        } else {
+            record.kind = UTIL::fs::pathIsDirectory(path.c_str()) ? ZAV_ENTRY_DIRECTORY : ZAV_ENTRY_FILE;
+        }
+        const std::string text = textOf(name.c_str(), true);
+        record.nameOffset = listing.names.size();
+        record.nameSize = static_cast<std::uint32_t>(text.size());
+        listing.names.append(text.c_str(), text.size() + 1);
+        listing.records.push_back(record);
+    }
+    const std::uint32_t error = volume.GetLastSearchError();
+    if (error != UTIL::fs::kErrorNoMoreFiles && error != UTIL::fs::kErrorFileNotFound &&
+        error != UTIL::fs::kErrorSuccess) {
+        return systemFailure(error);
+    }
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t ZAV_CALL zav_volume_open(const char* root_utf8, zav_volume** volume) {
+    if (root_utf8 == nullptr || root_utf8[0] == '\0' || volume == nullptr) {
+        return E_INVALIDARG;
+    }
+    return boundary([&] {
+        if (!libraryStarted()) {
+            return ZAV_E_NOSTRING;
+        }
+        const UTIL::ZAVString root(pathUnitsOf(root_utf8).c_str());
+        auto box = std::make_shared<VolumeBox>(root.InArg());
+        *volume = reinterpret_cast<zav_volume*>(Volumes::instance().add(std::move(box)));
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_volume_open_utf16(const uint16_t* root, zav_volume** volume) {
+    if (root == nullptr || root[0] == 0 || volume == nullptr) {
+        return E_INVALIDARG;
+    }
+    return boundary([&] {
+        if (!libraryStarted()) {
+            return ZAV_E_NOSTRING;
+        }
+        const UTIL::ZAVString rootString(reinterpret_cast<const unsigned short*>(root));
+        auto box = std::make_shared<VolumeBox>(rootString.InArg());
+        *volume = reinterpret_cast<zav_volume*>(Volumes::instance().add(std::move(box)));
+        return 0;
+    });
+}
+
+void ZAV_CALL zav_volume_close(zav_volume* volume) {
+    (void)boundary([&] {
+        Volumes::instance().remove(volume);
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_volume_root(zav_volume* volume, char* out, size_t size, size_t* needed) {
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) { return writeTaken(v.GetRoot(), false, out, size, needed); });
+}
+
+int32_t ZAV_CALL zav_volume_label(zav_volume* volume, char* out, size_t size, size_t* needed) {
+    return withVolume(volume,
+                      [&](UTIL::ZAVVolume& v) { return writeTaken(v.GetVolumeLabel(), true, out, size, needed); });
+}
+
+int32_t ZAV_CALL zav_volume_serial(zav_volume* volume, uint32_t* serial) {
+    if (serial == nullptr) {
+        return E_INVALIDARG;
+    }
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        *serial = v.GetVolumeSerialNumber();
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_volume_kind(zav_volume* volume, int32_t* kind) {
+    if (kind == nullptr) {
+        return E_INVALIDARG;
+    }
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        *kind = static_cast<std::int32_t>(v.GetVolumeType());
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_volume_change_dir(zav_volume* volume, const char* dir_utf8) {
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        if (dir_utf8 == nullptr) {
+            return v.ChangeDir(nullptr);
+        }
+        const UTIL::ZAVString dir(nameUnitsOf(dir_utf8).c_str());
+        return v.ChangeDir(dir.InArg());
+    });
+}
+
+int32_t ZAV_CALL zav_volume_pop_dir(zav_volume* volume) {
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        const UTIL::ZAVString up(reinterpret_cast<const unsigned char*>(".."));
+        return v.ChangeDir(up.InArg());
+    });
+}
+
+int32_t ZAV_CALL zav_volume_full_path(zav_volume* volume, char* out, size_t size, size_t* needed) {
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        IQRXString* path = v.GetFullPath();
+        if (path == nullptr) {
+            return E_POINTER;
+        }
+        return writeTaken(path, false, out, size, needed);
+    });
+}
+
+int32_t ZAV_CALL zav_volume_dir_exists(zav_volume* volume, const char* name_utf8, int* exists) {
+    if (name_utf8 == nullptr || exists == nullptr) {
+        return E_INVALIDARG;
+    }
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        const UTIL::ZAVString name(nameUnitsOf(name_utf8).c_str());
+        *exists = v.DirExists(name.InArg()) == kQRXTrue ? 1 : 0;
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_volume_list(zav_volume* volume, const char* pattern_utf8, uint32_t flags,
+                                 zav_listing** listing) {
+    if (listing == nullptr || (flags & ~(ZAV_LIST_DOTS | ZAV_LIST_DETAILS)) != 0) {
+        return E_INVALIDARG;
+    }
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        auto made = std::make_shared<Listing>();
+        const std::int32_t code = readListing(v, unitsOf(pattern_utf8 != nullptr ? pattern_utf8 : "*"), flags, *made);
+        if (code < 0) {
+            return code;
+        }
+        *listing = reinterpret_cast<zav_listing*>(Listings::instance().add(std::move(made)));
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_listing_count(const zav_listing* listing, size_t* count) {
+    if (count == nullptr) {
+        return E_INVALIDARG;
+    }
+    return boundary([&] {
+        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
+        if (found == nullptr) {
+            return E_INVALIDARG;
+        }
+        *count = found->records.size();
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_listing_entries(const zav_listing* listing, size_t first, zav_entry* entries,
+                                     size_t capacity, size_t* written) {
+    if (entries == nullptr || written == nullptr || entries->struct_size < sizeof(std::uint32_t)) {
+        return E_INVALIDARG;
+    }
+    return boundary([&] {
+        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
+        if (found == nullptr || first > found->records.size()) {
+            return E_INVALIDARG;
+        }
+        // Each element is as large as the caller's header says; this library fills as much of it as both
+        // know, and zeroes what a newer header adds.
+        const std::size_t stride = entries->struct_size;
+        const std::size_t filled = std::min(stride, sizeof(zav_entry));
+        const std::size_t count = std::min(capacity, found->records.size() - first);
+        auto* bytes = reinterpret_cast<unsigned char*>(entries);
+        for (std::size_t i = 0; i < count; ++i) {
+            const EntryRecord& record = found->records[first + i];
+            zav_entry entry{};
+            entry.struct_size = static_cast<std::uint32_t>(stride);
+            entry.kind = record.kind;
+            entry.attributes = record.attributes;
+            entry.name_size = record.nameSize;
+            entry.size = record.size;
+            entry.created = record.created;
+            entry.accessed = record.accessed;
+            entry.modified = record.modified;
+            entry.name = found->names.c_str() + record.nameOffset;
+            unsigned char* element = bytes + i * stride;
+            std::memcpy(element, &entry, filled);
+            if (stride > filled) {
+                std::memset(element + filled, 0, stride - filled);
+            }
+        }
+        *written = count;
+        return 0;
+    });
+}
+
+void ZAV_CALL zav_listing_free(zav_listing* listing) {
+    (void)boundary([&] {
+        Listings::instance().remove(listing);
+        return 0;
+    });
+}
+
+} // extern "C"
