@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
                  "zavutil"};
     app.set_version_flag("--version", std::string("zavutil ") + ZAVUTILLIB_VERSION);
     std::string logDir;
-    app.add_option("--log-dir", logDir,
+    CLI::Option* logDirOption = app.add_option("--log-dir", logDir,
                    std::string("Directory of the log file (default: the directory that ") + kLogDirVariable +
                        " names, else the user's own: $XDG_STATE_HOME/zavutil or ~/.local/state/zavutil, "
                        "%LOCALAPPDATA%\\zavutil on Windows)");
@@ -264,6 +264,9 @@ int main(int argc, char** argv) {
     }
 
     command = app.get_subcommands().front()->get_name();
+    if (logDirOption->count() > 0 && logDir.empty()) {
+        return usageError(command, "--log-dir is an empty path");
+    }
     try {
         LibrarySession session(logDir);
         const int status = action(session);
