@@ -49,7 +49,7 @@ TEST_F(ZavutilErrorsTest, EmptyPathsAreAWrongCommandLine) {
     const std::string media = makeTree();
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"ls", ""}, {"volume", ""}, {"ls", media, ""}, {"url", ""}, {"name", ""},
-          {"tc", "00:00:01:00", "-r", "25", "--log-dir", ""}, {"--log-dir=", "log", "x"}}) {
+          {"tc", "00:00:01:00", "-r", "25", "--log-dir", ""}, {"--log-dir", "", "log", "x"}}) {
         SCOPED_TRACE(joined(arguments));
         const ToolRun run = zavutil(arguments);
         expectUsageError(run, "empty");
