@@ -5,7 +5,8 @@
 #   sh       run by bash -euo pipefail
 #   cpp, c   compiled and linked against the built library ($ZAV_CXX/$ZAV_CC, $ZAV_CXXFLAGS/$ZAV_CFLAGS,
 #            $ZAV_LIBS), then run
-#   python   run by python3, the built library on its search path
+#   python   run by python3, the built library on its search path (not under ThreadSanitizer, whose runtime
+#            must start with the process: ZAV_PYTHON=skip)
 # Usage: run_doc_examples.sh WORK_DIR PAGE.md...; zavutil and the libraries come first on PATH and
 # LD_LIBRARY_PATH. Exit status 0 when every block ran as written; each failure is named with its page and line.
 set -uo pipefail
@@ -96,6 +97,11 @@ for page in "$@"; do
             fi
             ;;
         python)
+            if [ "${ZAV_PYTHON:-run}" = skip ]; then
+                echo "not run: $where (a Python process cannot load a library built for ThreadSanitizer)"
+                blocks=$((blocks - 1))
+                continue
+            fi
             (cd "$dir" && LD_PRELOAD="${ZAV_PRELOAD:-}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
                 python3 "$block") || fail "$where: the python block failed"
             ;;
