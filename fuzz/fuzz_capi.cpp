@@ -50,6 +50,7 @@ const std::string& treeRoot() {
         const std::filesystem::path base = std::filesystem::temp_directory_path() / "zav-fuzz-capi";
         std::filesystem::create_directories(base / "tree" / "clips" / "reel1");
         std::filesystem::create_directories(base / "tree" / "Audio");
+        std::filesystem::create_directories(base / "logs");
         for (const char* name : {"tree/a.mxf", "tree/B.mxf", "tree/clips/take.1.wav"}) {
             std::FILE* file = std::fopen((base / name).string().c_str(), "w");
             if (file != nullptr) {

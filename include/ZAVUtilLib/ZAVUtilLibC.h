@@ -17,8 +17,9 @@
  *   ZAV_RESULT_BUFFERTOOSMALL and leaves `out` untouched. Other out arguments are written only on success.
  * - Memory that the library hands out (a zav_listing) is freed by the library's own function, never by the
  *   caller's runtime.
- * - Paths are in the Windows form (C:\media, \\server\share). On Linux a path that starts with "/" is a
- *   native path: it is turned into the Windows form through the drive mapping, as the zavutil tool does.
+ * - Paths are in the Windows form (C:\media, \\server\share); on Windows a slash separates as a backslash
+ *   does. On Linux a path that starts with "/" is a native path: it is turned into the Windows form through
+ *   the drive mapping, as the zavutil tool does.
  * - Functions that make text or open volumes need a started library (zav_start); without one they give
  *   ZAV_RESULT_NOSTRING. The pure conversions (timecode, durations, time stamps to and from seconds and text
  *   written, MobIDs) work at any time.

@@ -696,11 +696,12 @@ TEST(CInterfaceStartTest, AHostsOwnFactoryStartsTheLibrary) {
 TEST_F(CInterfaceVolumeTest, AHandleSharedByThreadsTakesTurnsAndMayBeClosedMeanwhile) {
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
+    zav_volume* const shared = _volume;
     for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&failures, shared] {
             for (int i = 0; i < 20; ++i) {
                 zav_listing* listing = nullptr;
-                const std::int32_t code = zav_volume_list(_volume, "*", ZAV_LIST_DETAILS, &listing);
+                const std::int32_t code = zav_volume_list(shared, "*", ZAV_LIST_DETAILS, &listing);
                 std::size_t count = 0;
                 if (code == ZAV_RESULT_OK) {
                     if (zav_listing_count(listing, &count) != ZAV_RESULT_OK || count != 5) {
@@ -714,11 +715,11 @@ TEST_F(CInterfaceVolumeTest, AHandleSharedByThreadsTakesTurnsAndMayBeClosedMeanw
         });
     }
     std::this_thread::yield();
-    zav_volume_close(_volume);
-    _volume = nullptr;
+    zav_volume_close(shared);
     for (std::thread& thread : threads) {
         thread.join();
     }
+    _volume = nullptr;
     EXPECT_EQ(0, failures.load());
 }
 

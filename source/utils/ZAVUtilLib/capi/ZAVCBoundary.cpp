@@ -75,7 +75,16 @@ Text16 pathUnitsOf(const char* text) {
         }
         // No drive holds it: the library gives its own answer to the text as it stands.
     }
-    return unitsOf(text);
+    Text16 units = unitsOf(text);
+    if (!kNativeNames) {
+        // Win32 takes a slash wherever it takes a backslash; the library's own rules look for backslashes.
+        for (unsigned short& unit : units) {
+            if (unit == '/') {
+                unit = '\\';
+            }
+        }
+    }
+    return units;
 }
 
 std::string textOf(const unsigned short* units, bool asName) {

@@ -88,7 +88,8 @@ Text16 unitsOf(const char* text);
 Text16 nameUnitsOf(const char* text);
 
 /// A path as the library reads it: on Linux an absolute native path (starting with "/") in the Windows form
-/// of the drive that holds it; any other text as unitsOf gives it.
+/// of the drive that holds it; on Windows with its slashes made backslashes, as Win32 reads them; any other
+/// text as unitsOf gives it.
 Text16 pathUnitsOf(const char* text);
 
 /// UTF-8 of `units` (NUL-terminated; null is empty): U+DC80..U+DCFF give back their byte, other lone
