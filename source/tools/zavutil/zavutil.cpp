@@ -217,7 +217,8 @@ int main(int argc, char** argv) {
                        "%LOCALAPPDATA%\\zavutil on Windows)");
     app.require_subcommand(1);
     app.fallthrough(); // --log-dir may also follow the command
-    setFooter(&app, std::string(kExitHelp) + "\n" + pathFormHelp());
+    setFooter(&app, std::string(kExitHelp) + "\n" + pathFormHelp() +
+                        "\nThe manual page zavutil(1) describes every command (man zavutil).");
 
     Action action;
     addMediaCommands(app, action);
