@@ -116,8 +116,9 @@ TEST_F(ZavutilManualTest, DocumentsTheCommandsAndOptionsThatHelpLists) {
         commands.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
     ASSERT_FALSE(commands.empty()) << help.out;
-    EXPECT_EQ(manual.commands, commands) << "the manual's COMMANDS, in the order of zavutil --help";
-    EXPECT_EQ(manual.toolOptions, helpOptions(help.out)) << "the manual's OPTIONS";
+    EXPECT_EQ(manual.commands, commands)
+        << "the COMMANDS of docs/zavutil.1.in (one .SS each), in the order of zavutil --help";
+    EXPECT_EQ(manual.toolOptions, helpOptions(help.out)) << "the OPTIONS of docs/zavutil.1.in (one .TP each)";
 
     for (const std::string& command : commands) {
         SCOPED_TRACE(command);
@@ -125,7 +126,8 @@ TEST_F(ZavutilManualTest, DocumentsTheCommandsAndOptionsThatHelpLists) {
         ASSERT_EQ(commandHelp.status, 0) << commandHelp.err;
         const auto documented = manual.commandOptions.find(command);
         ASSERT_NE(documented, manual.commandOptions.end());
-        EXPECT_EQ(documented->second, helpOptions(commandHelp.out));
+        EXPECT_EQ(documented->second, helpOptions(commandHelp.out))
+            << "the options in the command's .SS of docs/zavutil.1.in (one .TP each)";
     }
 }
 
