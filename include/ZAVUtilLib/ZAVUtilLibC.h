@@ -300,7 +300,9 @@ typedef struct zav_entry {
 
 /** The entries of the current directory that match `pattern_utf8` (the system's wildcards; NULL: "*"), in
  * the order Windows gives them, in one new listing in `*listing`. An empty result is a listing of no
- * entries; a directory that may not be read is ZAV_RESULT_DIRNOTFOUND. */
+ * entries. A refusal of the system is its Win32 error number as a result code, 0x80070000 | error (as
+ * HRESULT_FROM_WIN32 makes it: 0x80070005 for a directory that may not be read, 0x80070003 for a current
+ * directory that is gone); zav_result_name gives NULL for those. */
 ZAV_C_API int32_t ZAV_CALL zav_volume_list(zav_volume* volume, const char* pattern_utf8, uint32_t flags,
                                            zav_listing** listing);
 
