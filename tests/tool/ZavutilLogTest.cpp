@@ -68,6 +68,17 @@ TEST_F(ZavutilLogTest, ReadsStandardInputWithoutText) {
     ASSERT_EQ(zavutil({"log", "-m", "script"}, "", "printf 'one\\n\\ntwo\\n' | ").status, 0);
     EXPECT_EQ(logged(), (std::vector<std::string>{"[16] script: one", "[16] script: two"}));
 }
+
+TEST_F(ZavutilLogTest, WritesEachLineOfAPipeAsItComes) {
+    // The writer sends its second line only once the first is in the log (for up to 20 seconds), as a
+    // program that logs through a pipe and keeps it open would see it.
+    const std::string log = quoted(_tree.path(todaysLogName()).u8string());
+    const std::string writer = "(echo first; i=0; while [ $i -lt 200 ] && ! grep -q 'pipe: first$' " + log +
+                               " 2>/dev/null; do sleep 0.1; i=$((i + 1)); done; "
+                               "if grep -q 'pipe: first$' " + log + "; then echo second; else echo late; fi) | ";
+    ASSERT_EQ(zavutil({"log", "-m", "pipe"}, "", writer).status, 0);
+    EXPECT_EQ(logged(), (std::vector<std::string>{"[16] pipe: first", "[16] pipe: second"}));
+}
 #endif
 
 TEST_F(ZavutilLogTest, RefusesWhatItCannotWrite) {

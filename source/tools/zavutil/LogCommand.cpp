@@ -63,11 +63,22 @@ void appendLines(const std::string& text, std::vector<std::string>& messages) {
     }
 }
 
-/// The lines of `in`, each one message.
-void appendStreamLines(std::istream& in, std::vector<std::string>& messages) {
+/// Writes `message` as one line of the log through `logger`.
+void writeMessage(UTIL::ZAVLogger& logger, _qrxDebugLevel level, const std::string& message) {
+    // The message is an argument of the format, never the format itself.
+    logger.Write(level, reinterpret_cast<const unsigned char*>("%s"), logText(message).c_str());
+}
+
+/// Writes each line of `in` as it comes, so that a pipe's lines reach the log while it is still open.
+void writeStreamLines(std::istream& in, UTIL::ZAVLogger& logger, _qrxDebugLevel level) {
     std::string line;
+    std::vector<std::string> messages;
     while (std::getline(in, line)) {
-        appendLines(line, messages);
+        messages.clear();
+        appendLines(line, messages); // a lone CR inside a line ends a message too
+        for (const std::string& message : messages) {
+            writeMessage(logger, level, message);
+        }
     }
 }
 
@@ -119,20 +130,20 @@ void addLogCommand(CLI::App& app, Action& action) {
         }
         const bool fromInput = text->count() == 0;
         action = [options, level, messages, fromInput, file](LibrarySession&) {
+            std::ifstream in;
             if (fromInput && file->count() > 0) {
-                std::ifstream in(std::filesystem::u8path(options->file), std::ios::binary);
+                in.open(std::filesystem::u8path(options->file), std::ios::binary);
                 if (!in) {
                     throw Failure{0, options->file, "the file cannot be read"};
                 }
-                appendStreamLines(in, *messages);
-            } else if (fromInput) {
-                appendStreamLines(std::cin, *messages);
             }
             UTIL::ZAVString name = hostString(options->module);
             UTIL::ZAVLogger logger(name.InArg());
             for (const std::string& message : *messages) {
-                // The message is an argument of the format, never the format itself.
-                logger.Write(level, reinterpret_cast<const unsigned char*>("%s"), logText(message).c_str());
+                writeMessage(logger, level, message);
+            }
+            if (fromInput) {
+                writeStreamLines(file->count() > 0 ? static_cast<std::istream&>(in) : std::cin, logger, level);
             }
             return 0;
         };
