@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QRXInterfaces.h"
+#include "ZAVListing.h"
 #include "ZAVLogger.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"

@@ -451,7 +451,8 @@ inline std::string normalizedNativePath(const std::string& native) {
 
 /// The UTF-8 Windows form of the absolute POSIX path `native` (normalizedNativePath) under the drive whose
 /// directory holds it (windowsPathForDirectory), with its trailing separator; kErrorPathNotFound when no
-/// drive holds it or `native` is not absolute.
+/// drive holds it or `native` is not absolute. Each component is the Windows form of its bytes as a listing
+/// gives it (decodeDiskName), carried by encodeWindowsText: `dot.`, `a\b` and `a:b` name those entries.
 inline std::uint32_t windowsPathOfNative(const std::string& native, const DriveMap& map,
                                          std::string& windows) {
     if (native.empty() || native[0] != '/') {
@@ -471,7 +472,7 @@ inline std::uint32_t windowsPathOfNative(const std::string& native, const DriveM
         text.push_back(paths::kBackslash); // a drive's root has its backslash already
     }
     std::string bytes;
-    if (!encodeFileName(text, bytes)) {
+    if (!encodeWindowsText(text, bytes)) {
         return kErrorInvalidName;
     }
     windows = std::move(bytes);

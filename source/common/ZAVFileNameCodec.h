@@ -221,6 +221,35 @@ inline bool appendFileNameBytes(const Text16& name, std::string& out) {
     return true;
 }
 
+/// The bytes that carry a text of the Windows form in UTF-8, as a host string reads them back (U+DC80..U+DCFF
+/// from bytes that are not UTF-8): each unit U+DC80..U+DCFF as its byte, every other character in UTF-8,
+/// U+F000 + code included, so that a native name's mapped characters stay what the Windows form holds.
+/// False, with `bytes` unchanged, for a zero unit or a lone surrogate outside U+DC80..U+DCFF.
+inline bool encodeWindowsText(const Text16& text, std::string& bytes) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned short unit = text[i];
+        if (unit == 0) {
+            return false;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                                (text[i + 1] - 0xDC00u));
+            ++i;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            out.push_back(static_cast<char>(unit - kEscapeBase));
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            return false;
+        } else {
+            appendUtf8(out, unit);
+        }
+    }
+    bytes = std::move(out);
+    return true;
+}
+
 /// The bytes of a UTF-16 file name: the inverse of decodeFileName and decodeDiskName (U+DC80..U+DCFF give
 /// back their byte; U+F000 + a refused character, a period or a space gives that character).
 /// False, with `bytes` unchanged, for a zero unit or a lone surrogate outside U+DC80..U+DCFF.

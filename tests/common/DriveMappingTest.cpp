@@ -103,7 +103,7 @@ TEST_F(DriveMappingTest, LibrarySinkAndToolPlaceEveryPathOnTheSameFile) {
         {"{R}dir\\missing\\..\\dots.log", "dir/missing/../dots.log", "dir/dots.log"}, // ".." on the text
         {"{R}.\\dir\\.\\dot.log", "./dir/./dot.log", "dir/dot.log"},
         {"{R}dir//\\runs.log", "dir///runs.log", "dir/runs.log"},
-        {"{R}dir\\trimmed.log. ", "dir/trimmed.log. ", "dir/trimmed.log"}, // Windows trims the last name
+        {"{R}dir\\trimmed.log. ", "dir/trimmed.log", "dir/trimmed.log"}, // Windows trims the last name
         {"{D}:onDrive.log", nullptr, "cur/onDrive.log"}, // C:name: the current directory of that drive
         {"relative.log", nullptr, "cur/relative.log"},   // on the current directory
         {"dir\\..\\..\\dir\\up.log", nullptr, "dir/up.log"},
@@ -183,6 +183,8 @@ TEST(DriveMappingNativeTest, NativePathsAreNamedUnderTheLongestMapping) {
          0,
          "Z:\\srv\\m\xC3\xA9"
          "dia\\\xFF"}, // bytes kept as they are
+        // what a name of the Windows form cannot hold, as a listing gives it: U+F000 + code
+        {"/srv/dot./a\\b/x:y?", 0, "Z:\\srv\\dot\xEF\x80\xAE\\a\xEF\x81\x9C" "b\\x\xEF\x80\xBAy\xEF\x80\xBF"},
         {"relative/a", zav::kErrorPathNotFound, nullptr},
         {"", zav::kErrorPathNotFound, nullptr},
     };

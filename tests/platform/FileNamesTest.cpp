@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -14,19 +15,100 @@ namespace fs = UTIL::fs;
 using zavtest::utf16;
 using zavtest::utf8;
 
-TEST(FileNamesTest, UpcaseUsesSimpleMappingsOfTheBmp) {
+TEST(FileNamesTest, UpcaseIsTheTableOfWindowsVolumes) {
     const struct {
         unsigned short unit;
         unsigned short upper;
     } cases[] = {
         {'a', 'A'},       {'z', 'Z'},       {'A', 'A'},       {'1', '1'},       {0x00FC, 0x00DC}, // ü
-        {0x00FF, 0x0178}, {0x00DF, 0x00DF}, {0x03C3, 0x03A3}, {0x03C2, 0x03A3}, {0x0436, 0x0416}, // ÿ ß σ ς ж
-        {0x0101, 0x0100}, {0x0100, 0x0100}, {0xFF41, 0xFF21}, {0xD800, 0xD800}, {0xDCFF, 0xDCFF},
+        {0x00FF, 0x0178}, {0x00DF, 0x00DF}, {0x03C3, 0x03A3}, {0x0436, 0x0416}, {0x0101, 0x0100}, // ÿ ß σ ж
+        {0x0100, 0x0100}, {0xFF41, 0xFF21}, {0xD800, 0xD800}, {0xDCFF, 0xDCFF},
+        // Unicode folds these; Windows' table leaves them: ı ſ µ ǅ ς
+        {0x0131, 0x0131}, {0x017F, 0x017F}, {0x00B5, 0x00B5}, {0x01C5, 0x01C5}, {0x03C2, 0x03C2},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.unit);
         EXPECT_EQ(fs::upcaseUnit(row.unit), row.upper);
     }
+}
+
+// The up-case table that mkntfs writes (the header's source) and the one mkfs.exfat writes (the table of the
+// exFAT specification), checked in under tests/data/upcase.
+std::vector<unsigned short> ntfsUpcaseTable() {
+    const std::string bytes = zavtest::readTestData("upcase/ntfs-upcase.bin");
+    std::vector<unsigned short> table;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        table.push_back(static_cast<unsigned short>(static_cast<unsigned char>(bytes[i]) |
+                                                    static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+    return table;
+}
+
+// The exFAT table is stored compressed: 0xFFFF and a count stand for that many units that map to
+// themselves; units past its end map to themselves too.
+std::vector<unsigned short> exfatUpcaseTable() {
+    const std::string bytes = zavtest::readTestData("upcase/exfat-upcase.bin");
+    std::vector<unsigned short> stored;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        stored.push_back(static_cast<unsigned short>(static_cast<unsigned char>(bytes[i]) |
+                                                     static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+    std::vector<unsigned short> table;
+    for (std::size_t i = 0; i < stored.size() && table.size() < 0x10000; ++i) {
+        if (stored[i] == 0xFFFF && i + 1 < stored.size()) {
+            for (unsigned count = stored[++i]; count > 0 && table.size() < 0x10000; --count) {
+                table.push_back(static_cast<unsigned short>(table.size()));
+            }
+        } else {
+            table.push_back(stored[i]);
+        }
+    }
+    while (table.size() < 0x10000) {
+        table.push_back(static_cast<unsigned short>(table.size()));
+    }
+    return table;
+}
+
+TEST(FileNamesTest, UpcaseIsTheNtfsTableOverTheWholeBmp) {
+    const std::vector<unsigned short> table = ntfsUpcaseTable();
+    ASSERT_EQ(table.size(), 0x10000u);
+    for (unsigned unit = 0; unit < 0x10000; ++unit) {
+        ASSERT_EQ(fs::upcaseUnit(static_cast<unsigned short>(unit)), table[unit]) << std::hex << unit;
+    }
+}
+
+TEST(FileNamesTest, UpcaseAgreesWithTheExfatTableButWhereThatTableIsOlder) {
+    // Where the exFAT specification's table differs: mappings it predates (U+0250, U+0371, U+0515...), and
+    // a few it folds otherwise (U+023A and U+023E to their small letters, U+03C2 to U+03A3, U+1FCC and
+    // U+1FFC to U+1FC3 and U+1FF3 rather than the reverse).
+    const struct {
+        unsigned first;
+        unsigned last;
+        unsigned stride;
+    } differing[] = {
+        {0x023A, 0x023A, 1}, {0x023E, 0x023E, 1}, {0x0250, 0x0251, 1}, {0x0271, 0x0271, 1},
+        {0x0371, 0x0373, 2}, {0x0377, 0x0377, 1}, {0x03C2, 0x03C2, 1}, {0x03D7, 0x03D7, 1},
+        {0x0515, 0x0523, 2}, {0x1D79, 0x1D79, 1}, {0x1EFB, 0x1EFF, 2}, {0x1FC3, 0x1FC3, 1},
+        {0x1FCC, 0x1FCC, 1}, {0x1FF3, 0x1FF3, 1}, {0x1FFC, 0x1FFC, 1}, {0x2C65, 0x2C66, 1},
+        {0x2C73, 0x2C73, 1}, {0xA641, 0xA65F, 2}, {0xA663, 0xA66D, 2}, {0xA681, 0xA697, 2},
+        {0xA723, 0xA72F, 2}, {0xA733, 0xA76F, 2}, {0xA77A, 0xA77C, 2}, {0xA77F, 0xA787, 2},
+        {0xA78C, 0xA78C, 1},
+    };
+    std::vector<bool> expectDifference(0x10000, false);
+    for (const auto& run : differing) {
+        for (unsigned unit = run.first; unit <= run.last; unit += run.stride) {
+            expectDifference[unit] = true;
+        }
+    }
+    const std::vector<unsigned short> table = exfatUpcaseTable();
+    ASSERT_EQ(table.size(), 0x10000u);
+    unsigned differences = 0;
+    for (unsigned unit = 0; unit < 0x10000; ++unit) {
+        const bool differs = fs::upcaseUnit(static_cast<unsigned short>(unit)) != table[unit];
+        EXPECT_EQ(differs, expectDifference[unit]) << std::hex << unit;
+        differences += differs ? 1 : 0;
+    }
+    EXPECT_EQ(differences, 109u);
 }
 
 TEST(FileNamesTest, NamesThatAreNotUtf8SurviveTheRoundTrip) {

@@ -61,6 +61,9 @@ struct Expected {
     // Drives the test can make: on POSIX through ZAV_DRIVE_X; a Windows test cannot make a drive, so the
     // drive cases there run on the system's C: and on drive letters that do not exist.
     bool drivesConfigurable = true;
+    // Names that differ only in case are separate files on POSIX; on Windows making the second opens the
+    // first.
+    bool namesDifferingInCaseCoexist = true;
 };
 
 Expected expectedOn(fs::System system) {
@@ -70,6 +73,7 @@ Expected expectedOn(fs::System system) {
     }
     expected.offsetOfTheInstant = false;
     expected.drivesConfigurable = false;
+    expected.namesDifferingInCaseCoexist = false;
     if (system == fs::System::Wine) {
         expected.dotPatternsMatchEverything = true;
         expected.questionMarkIsExactlyOne = true;
@@ -205,6 +209,9 @@ TEST_F(FileSystemTest, PatternLongerThanANameIsRefusedBeforeMatching) {
         EXPECT_NE(error, fs::kErrorFilenameTooLong);
         listNames(at("media\\") + longest + unit, &error);
         EXPECT_EQ(error, fs::kErrorFilenameTooLong);
+        // Trailing spaces and periods are dropped before the length is checked (a wildcard keeps one period).
+        listNames(at("media\\") + fs::Text16(254, unit) + utf16(". . .."), &error);
+        EXPECT_NE(error, fs::kErrorFilenameTooLong);
     }
     std::uint32_t error = 0;
     listNames(at("media\\") + fs::Text16(30000, '?'), &error);
@@ -300,6 +307,44 @@ TEST_F(FileSystemTest, NamesAreFoundInAnyCase) {
               fs::kErrorFileNotFound);
     EXPECT_EQ(fs::getFileAttributes(at("MEDIA\\SUBB\\INNER.TXT").c_str(), attributes),
               fs::kErrorPathNotFound);
+}
+
+TEST_F(FileSystemTest, NameDirectlyBelowTheDrivesRootIsFoundInAnyCase) {
+    // The tree lies below a directory of drive Z:'s root (/ here and under wine): that name in upper case.
+    fs::Text16 path = at("media\\sub");
+    ASSERT_GT(path.size(), 3u);
+    ASSERT_EQ(path[2], '\\');
+    bool changed = false;
+    for (std::size_t i = 3; i < path.size() && path[i] != '\\'; ++i) {
+        if (path[i] >= 'a' && path[i] <= 'z') {
+            path[i] = static_cast<unsigned short>(path[i] - 0x20);
+            changed = true;
+        }
+    }
+    ASSERT_TRUE(changed) << utf8(path);
+    EXPECT_TRUE(fs::pathIsDirectory(path.c_str())) << utf8(path);
+    EXPECT_EQ(listNames(path + utf16("\\*")), ".|..|inner.txt");
+}
+
+TEST_F(FileSystemTest, NameThereAsSpelledIsThatEntryInADirectoryFoundInAnotherCase) {
+    const std::filesystem::path lower = _tree.makeFile("media/sub/a.txt", "one");
+    TempTree::setLastWriteTime(lower, kWinter);
+    // On Windows making A.TXT opens a.txt: the directory then holds one file, of the later date.
+    TempTree::setLastWriteTime(_tree.makeFile("media/sub/A.TXT", "two"), kSummer);
+    const std::uint64_t lowerTicks = kExpected.namesDifferingInCaseCoexist ? kWinterTicks : kSummerTicks;
+    const struct {
+        const char* path;
+        std::uint64_t ticks;
+    } cases[] = {
+        {"MEDIA\\SUB\\a.txt", lowerTicks}, {"Media\\sub\\A.TXT", kSummerTicks},
+        {"media\\Sub\\a.txt", lowerTicks}, {"media\\sub\\a.txt", lowerTicks},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.path);
+        fs::FileAttributeData data;
+        ASSERT_EQ(fs::getFileAttributesEx(at(row.path).c_str(), data), 0u);
+        EXPECT_EQ(data.lastWriteTime.ticks, row.ticks);
+    }
 }
 
 TEST_F(FileSystemTest, FailuresGiveTheWin32ErrorNumber) {

@@ -68,6 +68,8 @@ TEST(ListingOrderTest, NamesCompareByTheirUpperCaseUnits) {
         {"Zeta", "_x", -1},     //
         {"éa", "Éb", -1},       // U+00E9 is U+00C9 in upper case
         {"σ", "Τ", -1},         // U+03C3 is U+03A3, before U+03A4
+        {"Sb.txt", "ſa.txt", -1}, // Windows leaves U+017F as it is: after every ASCII letter
+        {"ς", "Τ", 1},          // and the final sigma U+03C2: after U+03A4
         {"frame_0002", "frame_0010", -1},
         {"clip", "clip.wav", -1}, // a prefix first
         {"CLIP.wav", "Clip.wav", -1}, // equal in upper case: by their own units

@@ -76,7 +76,7 @@ TEST(NameIndexTest, OfNamesThatDifferOnlyInCaseTheFirstInOrdinalOrderAnswers) {
 }
 
 TEST(NameIndexTest, LookUpTellsTheExactSpellingFromAnotherCase) {
-    // "fıle" (dotless i) is "FILE" in upper case: plain and other names are compared alike.
+    // "fıle" (dotless i) is not "FILE": Windows' up-case table leaves U+0131 as it is.
     const auto index =
         indexOf({"fiLE", "f\xC4\xB1le", "Clip.wav", "clip.WAV", "\xC3\xA9t\xC3\xA9", "a.", "x:y"});
     const struct {
@@ -89,7 +89,7 @@ TEST(NameIndexTest, LookUpTellsTheExactSpellingFromAnotherCase) {
         {"clip.WAV", true, "clip.WAV"},
         {"FILE", false, "fiLE"},
         {"f\xC4\xB1le", true, "f\xC4\xB1le"},
-        {"F\xC4\xB1LE", false, "fiLE"},
+        {"F\xC4\xB1LE", false, "f\xC4\xB1le"},
         {"\xC3\x89T\xC3\x89", false, "\xC3\xA9t\xC3\xA9"},
         {"A.", false, "a."},
         {"X:Y", false, "x:y"},
@@ -112,11 +112,11 @@ TEST(NameIndexTest, LookUpTellsTheExactSpellingFromAnotherCase) {
             EXPECT_EQ(match.bytes, bytes);
         }
     }
-    // Of a plain and another name, the Windows forms' order decides.
+    // A plain name spelled otherwise finds only its plain entry, whatever name beyond ASCII sorts first.
     const auto mixed = indexOf({"file", "F\xC4\xB1le"});
     fs::NameMatch match;
     mixed->lookUp("FILE", 4, match);
-    EXPECT_EQ(match.bytes, "F\xC4\xB1le");
+    EXPECT_EQ(match.bytes, "file");
 }
 
 TEST(NameIndexTest, CacheFindsAnIndexByThePathItWasNotedUnder) {

@@ -31,6 +31,10 @@ TEST(NamePatternsTest, PatternsMatchByWindowsRules) {
         {"ÜNÏCODE*", "ünïcode é.wav", true},
         {"ünïcode É.WAV", "ÜNÏCODE é.wav", true},
         {"straße", "STRASSE", false},
+        {"S*", "ſa.txt", false}, // Windows' table folds neither ſ (U+017F) nor ı (U+0131) nor µ (U+00B5)
+        {"I.TXT", "ı.txt", false},
+        {"Μ", "µ", false},
+        {"ΣΑ", "σα", true},
         // an extension is what follows the last dot
         {"*.tar", "archive.tar", true},
         {"*.tar", "archive.tar.gz", false},

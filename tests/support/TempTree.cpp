@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <random>
 #include <stdexcept>
@@ -22,15 +23,9 @@ bool onPosix() {
     return fs::currentSystem() == fs::System::Posix;
 }
 
-// The base directory of every tree. ctest gives a POSIX path; a Windows process under wine reaches it
-// through drive Z:, which wine maps to / (the one place where the test setup knows that).
-std::filesystem::path baseDirectory() {
-    const char* configured = std::getenv("ZAV_TEST_TMP");
-    if (configured == nullptr || *configured == '\0') {
-        return std::filesystem::temp_directory_path();
-    }
-    std::string text = configured;
-    if (!onPosix() && text[0] == '/') {
+// A POSIX path as this process opens it: under wine through drive Z:, which wine maps to /.
+std::filesystem::path openablePath(const std::string& text) {
+    if (!onPosix() && !text.empty() && text[0] == '/') {
         std::wstring windows = L"Z:";
         for (const unsigned short unit : fs::decodeFileName(text)) {
             windows.push_back(unit == '/' ? L'\\' : static_cast<wchar_t>(unit));
@@ -38,6 +33,16 @@ std::filesystem::path baseDirectory() {
         return std::filesystem::path(windows);
     }
     return std::filesystem::u8path(text);
+}
+
+// The base directory of every tree. ctest gives a POSIX path; a Windows process under wine reaches it
+// through drive Z:, which wine maps to / (the one place where the test setup knows that).
+std::filesystem::path baseDirectory() {
+    const char* configured = std::getenv("ZAV_TEST_TMP");
+    if (configured == nullptr || *configured == '\0') {
+        return std::filesystem::temp_directory_path();
+    }
+    return openablePath(configured);
 }
 
 fs::Text16 backslashed(const fs::Text16& text) {
@@ -188,6 +193,14 @@ std::string utf8(const fs::Text16& utf16Text) {
         out += bytes;
     }
     return out;
+}
+
+std::string readTestData(const std::string& relative) {
+    std::ifstream file(openablePath(std::string(ZAV_TEST_DATA_DIR) + "/" + relative), std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot open the test data " + relative);
+    }
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 } // namespace zavtest

@@ -68,6 +68,9 @@ private:
     std::filesystem::path _previous;
 };
 
+/// The bytes of the file `relative` below tests/data of the source tree; throws when it cannot be read.
+std::string readTestData(const std::string& relative);
+
 /// UTF-16 of UTF-8 text (tests spell names and paths in UTF-8).
 UTIL::fs::Text16 utf16(const std::string& utf8);
 /// UTF-8 of UTF-16 text (for messages; lone surrogates as U+FFFD).

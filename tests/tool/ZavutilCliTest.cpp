@@ -512,13 +512,20 @@ TEST_F(ZavutilCliTest, JsonIsValidUtf8WhateverTheNames) {
     std::sort(names.begin(), names.end());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, names);
-    // Arguments that are not UTF-8 come back valid too.
+    // Arguments that are not UTF-8 come back valid too, their bytes written as a listing writes them.
     const ToolRun url = zavutil({"url",
                                  "a\xFF"
                                  "b",
                                  "c", "--json"});
     ASSERT_EQ(url.status, 0) << url.err;
-    EXPECT_EQ(parseJson(url.out).size(), 2u) << url.out;
+    if (!kWindowsBuild) { // the Windows build reads its arguments as UTF-16, in which no byte stands alone
+        EXPECT_NE(url.out.find("\"a\\udcffb\""), std::string::npos) << url.out;
+    }
+    std::string strictUrl = url.out;
+    for (std::size_t at = strictUrl.find("\\udc"); at != std::string::npos; at = strictUrl.find("\\udc", at)) {
+        strictUrl.replace(at, 4, "\\u00");
+    }
+    EXPECT_EQ(parseJson(strictUrl).size(), 2u) << url.out;
 }
 
 TEST_F(ZavutilCliTest, LsStreamsOneJsonDocument) {

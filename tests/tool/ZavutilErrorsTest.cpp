@@ -48,12 +48,14 @@ TEST_F(ZavutilErrorsTest, PatternFailuresNameThePattern) {
 TEST_F(ZavutilErrorsTest, EmptyPathsAreAWrongCommandLine) {
     const std::string media = makeTree();
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"ls", ""}, {"volume", ""}, {"ls", media, ""}, {"url", ""}, {"name", ""},
+         {std::vector<std::string>{"ls", ""}, {"volume", ""}, {"url", ""}, {"name", ""},
           {"tc", "00:00:01:00", "-r", "25", "--log-dir", ""}, {"--log-dir", "", "log", "x"}}) {
         SCOPED_TRACE(joined(arguments));
         const ToolRun run = zavutil(arguments);
         expectUsageError(run, "empty");
     }
+    // An empty DIR is the root itself.
+    EXPECT_EQ(zavutil({"ls", media, "", "--count"}).lines(), std::vector<std::string>{"1"});
 }
 
 TEST_F(ZavutilErrorsTest, DirectoryMayBeAnAbsolutePathBelowTheRoot) {

@@ -166,6 +166,53 @@ TEST_F(ZavutilNamesTest, JsonEscapesDecodeBackToTheBytes) {
     }
 }
 
+TEST_F(ZavutilNamesTest, NativePathsNameTheirEntriesByTheirBytes) {
+    for (const ToolName* name : names) {
+        SCOPED_TRACE(name->bytes);
+        _tree.makeDirectory("dirs");
+        const fs::path dir = nativePath("dirs/" + name->bytes);
+        ASSERT_TRUE(fs::create_directory(dir));
+        ASSERT_TRUE(zavtest::TempTree::makeFileAt(dir / "inner", "x"));
+        // As a root, as a directory below one, and as the log's directory.
+        ToolRun run = zavutil({"ls", argumentOf(dir)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(linesOf(run.out), std::vector<std::string>{"inner"});
+        run = zavutil({"ls", argumentOf(nativePath("dirs")), name->bytes});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(linesOf(run.out), std::vector<std::string>{"inner"});
+        // The library takes its log directory as UTF-8: a byte that is not UTF-8 cannot reach it.
+        if (zavtest::utf8(zavtest::utf16(name->bytes)) == name->bytes) {
+            run = zavutil({"--log-dir", argumentOf(dir), "tc", "00:00:01:00", "--rate", "25"});
+            EXPECT_EQ(run.status, 0) << run.err;
+            std::size_t logs = 0;
+            for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+                logs += entry.path().extension() == ".log" ? 1 : 0;
+            }
+            EXPECT_EQ(logs, 1u);
+        }
+        fs::remove_all(dir);
+    }
+}
+
+TEST_F(ZavutilNamesTest, JsonOfEveryCommandKeepsTheBytesOfAPath) {
+    for (const ToolName* name : names) {
+        SCOPED_TRACE(name->bytes);
+        const std::string path = argumentOf(nativePath("media/" + name->bytes));
+        for (const char* command : {"url", "name"}) {
+            const ToolRun run = zavutil({command, path, "--json"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::string key = "{\"path\":\"";
+            ASSERT_EQ(run.out.rfind(key, 0), 0u) << run.out;
+            std::size_t end = key.size();
+            while (end < run.out.size() && run.out[end] != '"') {
+                end += run.out[end] == '\\' ? 2 : 1;
+            }
+            EXPECT_EQ(surrogateEscapeDecode(run.out.substr(key.size(), end - key.size())), path);
+            EXPECT_EQ(run.out.find("\xEF\xBF\xBD"), std::string::npos) << run.out; // no U+FFFD
+        }
+    }
+}
+
 TEST_F(ZavutilNamesTest, UrlsCarryEachBytesOwnEscape) {
     for (const ToolName* name : names) {
         if (!name->asArgument) {

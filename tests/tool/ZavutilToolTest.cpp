@@ -348,6 +348,13 @@ TEST_F(ZavutilToolTest, VolumeOfAMissingRootFails) {
 
 TEST_F(ZavutilToolTest, LsListsTheEntriesOfARealTree) {
     const std::string media = makeTree();
+    // The same directory from the root of its drive with slashes (/x: on Windows the current drive's root).
+    std::string slashed = media;
+    if (kWindowsBuild) {
+        ASSERT_EQ(media.substr(1, 2), ":\\") << media;
+        slashed = media.substr(2);
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    }
     const struct {
         std::vector<std::string> arguments;
         std::vector<std::string> lines;
@@ -360,6 +367,8 @@ TEST_F(ZavutilToolTest, LsListsTheEntriesOfARealTree) {
         {{"ls", media, "clips", "--pattern", "clip ??.*", "--count"}, {"2"}},
         {{"ls", media, "clips/reel1"}, {"a.wav"}},
         {{"ls", media + "/clips/reel1"}, {"a.wav"}},
+        {{"ls", slashed + "/clips/reel1"}, {"a.wav"}},
+        {{"ls", slashed, "clips", "--pattern", "*.mxf"}, {"clip 01.mxf", "clip 02.mxf"}},
     };
     for (const auto& c : cases) {
         std::string trace;

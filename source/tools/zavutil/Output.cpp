@@ -107,7 +107,32 @@ void checkOutput() {
 } // namespace
 
 std::string jsonText(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Strings and keys through jsonString, so that every document keeps a name's bytes as a listing does;
+    // numbers, booleans and null as the library writes them.
+    switch (value.type()) {
+    case Json::value_t::object: {
+        std::string out = "{";
+        for (auto member = value.begin(); member != value.end(); ++member) {
+            out += out.size() > 1 ? "," : "";
+            out += jsonString(member.key());
+            out += ':';
+            out += jsonText(member.value());
+        }
+        return out + '}';
+    }
+    case Json::value_t::array: {
+        std::string out = "[";
+        for (const Json& element : value) {
+            out += out.size() > 1 ? "," : "";
+            out += jsonText(element);
+        }
+        return out + ']';
+    }
+    case Json::value_t::string:
+        return jsonString(value.get_ref<const std::string&>());
+    default:
+        return value.dump();
+    }
 }
 
 std::string jsonString(std::string_view text) {

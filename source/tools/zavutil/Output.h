@@ -13,8 +13,8 @@ namespace zavutil {
 /// A JSON value whose object members keep the order in which they are added.
 using Json = nlohmann::ordered_json;
 
-/// `value` as JSON text on one line, always valid UTF-8: a byte that is not part of valid UTF-8 (a file name
-/// the system gives in another encoding) becomes U+FFFD.
+/// `value` as JSON text on one line, always valid UTF-8: in its strings and keys a byte that is not part of
+/// valid UTF-8 (a name's byte on disk) is written as \udcXX, as jsonString writes it.
 std::string jsonText(const Json& value);
 
 /// `text` as a JSON string literal, quotes included, in ASCII and UTF-8 as jsonText makes it; a byte that is

@@ -26,6 +26,12 @@ std::string toLibraryRoot(const std::string& root);
 /// on an unmapped letter, otherwise (and always on Windows) empty.
 std::string unmappedDriveHint(const std::string& path);
 
+/// `dir`, a directory below a volume's root, in the form the library reads. Natively a text without a
+/// backslash is a relative native path whose components name entries by their bytes, each turned into the
+/// Windows form that a listing gives it (as toLibraryPath does); any other text, and every text in the
+/// Windows build, is left as it is.
+std::string toLibraryDir(const std::string& dir);
+
 /// The paragraph of --help that says in which form paths are given.
 std::string pathFormHelp();
 

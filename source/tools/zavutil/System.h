@@ -23,6 +23,11 @@ std::string errorText(int error);
 /// True when standard output is a terminal.
 bool stdoutIsTerminal();
 
+/// Gives standard output a buffer of its own where it is no console, before anything is written: the Windows
+/// C library writes a character device such as NUL unbuffered, a system call for each few bytes. Natively
+/// the C library's own buffering stays.
+void bufferStandardOutput();
+
 /// Writes the UTF-8 `text` to `stream` (stdout or stderr). To a Windows console it goes as UTF-16 through the
 /// console itself, after what the C library holds for the stream, so that the characters show whatever the
 /// console's code page; elsewhere its bytes go through the C library as they are. False when the write

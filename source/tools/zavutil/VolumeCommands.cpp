@@ -1,6 +1,7 @@
 // zavutil's volume commands: volume information, directory listings, and the demonstration on a sample tree.
 #include "Commands.h"
 #include "Library.h"
+#include "LongListing.h"
 #include "Platform.h"
 #include "System.h"
 #include "ZAVUtf8.h"
@@ -137,10 +138,12 @@ std::unique_ptr<UTIL::ZAVVolume> openVolume(const std::string& root) {
 }
 
 /// `dir` as a name below the root of `volume`: its slashes made backslashes and, when it is an absolute path
-/// (a native one is read as the root is, through the drive mapping), the part below the root. Throws
-/// UsageError for an absolute path that is not the root or below it.
+/// (a native one is read as the root is, through the drive mapping), the part below the root; a relative
+/// native path names its entries by their bytes. Throws UsageError for an absolute path that is not the
+/// root or below it.
 std::string belowRoot(const UTIL::ZAVVolume& volume, const std::string& dir) {
-    std::string name = toLibraryPath(dir);
+    const std::string mapped = toLibraryPath(dir);
+    std::string name = mapped != dir ? mapped : toLibraryDir(dir);
     for (char& c : name) {
         if (c == '/') {
             c = '\\';
@@ -338,11 +341,15 @@ void addLs(CLI::App& app, Action& action) {
         bool count = false;
         bool null = false;
         bool json = false;
+        bool longForm = false;
+        bool recursive = false;
+        bool utc = false;
+        std::uint32_t threads = 0;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
     command->add_option("root", options->root, "The volume's root directory")->required();
-    CLI::Option* dir = command->add_option(
+    command->add_option(
         "dir", options->dir,
         "A directory below the root (several levels allowed), or an absolute path below it in either form");
     command
@@ -358,13 +365,34 @@ void addLs(CLI::App& app, Action& action) {
     command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
         ->excludes(json)
         ->excludes(count);
+    CLI::Option* longForm =
+        command
+            ->add_flag("-l,--long", options->longForm,
+                       "Print each entry's mode (d a r h s l: directory, archive, read-only, hidden, system, "
+                       "link), size and last-write time (ISO 8601 with its UTC offset) before its name; with "
+                       "--json, its size, modified, modified_ns and attributes")
+            ->excludes(dates);
+    CLI::Option* recursive = command->add_flag("-R,--recursive", options->recursive,
+                      "List the whole tree below the directory: each directory's entries, then its "
+                      "subdirectories' in order, as paths relative to it (dir\\name); links to directories "
+                      "are listed, not entered")
+        ->excludes(dates);
+    command->add_flag("--utc", options->utc, "Print times in UTC (Z) rather than local time")->needs(longForm);
+    command
+        ->add_option("--threads", options->threads,
+                     "With -R: how many directories are read at once, 1 to 8 (default: the processors, at most "
+                     "8); the output is the same whatever the number")
+        ->check(CLI::Range(1u, 8u))
+        ->needs(recursive);
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
-              ".. are left out. On a terminal, control characters and backslashes in names are shown as "
-              "backslash escapes (\\t, \\001, \\\\); written to a file or pipe, names are as they are.\n" +
+              ".. are left out. With -l or -R the whole listing is read first; a directory below that "
+              "cannot be read is named on standard error and the rest is printed (exit status 1). On a "
+              "terminal, control characters and backslashes in names are shown as backslash escapes (\\t, \\001, \\\\); written to a file or pipe, names are as they are.\n" +
                   pathFormHelp());
-    command->callback([&action, options, dir] {
-        if (options->root.empty() || (dir->count() > 0 && options->dir.empty())) {
+    command->callback([&action, options] {
+        // An empty DIR is the root itself, as callers pass it; an empty ROOT names nothing.
+        if (options->root.empty()) {
             throw UsageError("a path is empty");
         }
         action = [options](LibrarySession&) {
@@ -382,6 +410,20 @@ void addLs(CLI::App& app, Action& action) {
             const bool escape = !options->json && !options->null && stdoutIsTerminal();
             const char end = options->null ? '\0' : '\n';
             const Json head{{"root", root}, {"dir", options->dir}, {"pattern", options->pattern}};
+            if (options->longForm || options->recursive) {
+                LongListingOptions detailed;
+                detailed.pattern = options->pattern;
+                detailed.longForm = options->longForm;
+                detailed.recursive = options->recursive;
+                detailed.utc = options->utc;
+                detailed.threads = options->threads;
+                detailed.count = options->count;
+                detailed.json = options->json;
+                detailed.null = options->null;
+                detailed.escape = escape;
+                detailed.escapeName = &terminalText;
+                return printLongListing(*volume, detailed, jsonText(head), subject);
+            }
             std::uint64_t entries = 0;
             // The JSON object opens with its first entry or at the end, so that a search the system refuses
             // before any entry prints no partial document.

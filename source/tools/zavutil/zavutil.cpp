@@ -204,6 +204,7 @@ int usageError(const std::string& command, const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace zavutil;
+    bufferStandardOutput();
     const std::vector<std::string> arguments = utf8Arguments(argc, argv);
 
     CLI::App app{"zavutil: the services of ZAVUtilLib from a shell. Plain output is one value per line; "
