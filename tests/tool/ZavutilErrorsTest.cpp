@@ -28,16 +28,22 @@ TEST_F(ZavutilErrorsTest, PatternFailuresNameThePattern) {
         std::string pattern;
         const char* code;
         const char* detail;
+        bool searched; ///< refused by a walk too, which matches names itself rather than searching
     } cases[] = {
-        {longPattern, "ERROR_FILENAME_EXCED_RANGE", "the pattern is too long: 300 characters"},
-        {"*\\*", "ERROR_INVALID_NAME", "the pattern is no valid name"},
-        {"", "ERROR_PATH_NOT_FOUND", "an empty pattern names no entry"},
+        {longPattern, "ERROR_FILENAME_EXCED_RANGE", "the pattern is too long: 300 characters", true},
+        {"*\\*", "ERROR_INVALID_NAME", "the pattern is no valid name", false},
+        {"", "ERROR_PATH_NOT_FOUND", "an empty pattern names no entry", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        for (const std::vector<std::string>& arguments :
-             {std::vector<std::string>{"ls", media, "clips", "-p", c.pattern},
-              {"ls", media, "-p", c.pattern, "--count"}}) {
+        std::vector<std::vector<std::string>> runs = {{"ls", media, "clips", "-p", c.pattern},
+                                                      {"ls", media, "-p", c.pattern, "--count"},
+                                                      {"ls", media, "clips", "-l", "-p", c.pattern}};
+        if (c.searched) {
+            runs.push_back({"ls", media, "-R", "-p", c.pattern});
+        }
+        for (const std::vector<std::string>& arguments : runs) {
+            SCOPED_TRACE(joined(arguments));
             const ToolRun run = zavutil(arguments);
             expectFailure(run, c.code, "pattern '" + c.pattern + "'");
             EXPECT_NE(run.err.find(c.detail), std::string::npos) << run.err;

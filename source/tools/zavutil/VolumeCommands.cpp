@@ -237,15 +237,7 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
         return;
     }
     // The directory was found before the search: a malformed or long name is the pattern's.
-    if (!listed && (error == kErrorInvalidName || error == kErrorFilenameExcedRange)) {
-        const std::size_t units = textUnits(pattern).size();
-        throw Failure{win32Code(error), "pattern '" + pattern + "' in " + subject,
-                      error == kErrorInvalidName
-                          ? "the pattern is no valid name"
-                          : "the pattern is too long: " + std::to_string(units) +
-                                " characters, where a name has at most 255 and a path a limit of the system"};
-    }
-    throw Failure{win32Code(error), subject, ""};
+    throw listed ? Failure{win32Code(error), subject, ""} : searchFailure(error, pattern, subject);
 }
 
 /// `name` as a terminal shows it unambiguously: control characters (C0, DEL, C1), bytes that are not
