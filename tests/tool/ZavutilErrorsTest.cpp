@@ -38,7 +38,8 @@ TEST_F(ZavutilErrorsTest, PatternFailuresNameThePattern) {
         SCOPED_TRACE(c.pattern);
         std::vector<std::vector<std::string>> runs = {{"ls", media, "clips", "-p", c.pattern},
                                                       {"ls", media, "-p", c.pattern, "--count"},
-                                                      {"ls", media, "clips", "-l", "-p", c.pattern}};
+                                                      {"ls", media, "clips", "-l", "-p", c.pattern},
+                                                      {"ls", media, "clips", "-S", "-p", c.pattern}};
         if (c.searched) {
             runs.push_back({"ls", media, "-R", "-p", c.pattern});
         }

@@ -3,6 +3,7 @@
 #include "Library.h"
 #include "LongListing.h"
 #include "Platform.h"
+#include "SequenceCommands.h"
 #include "System.h"
 #include "ZAVUtf8.h"
 
@@ -337,6 +338,7 @@ void addLs(CLI::App& app, Action& action) {
         bool recursive = false;
         bool utc = false;
         std::uint32_t threads = 0;
+        SequenceOptions sequences;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
@@ -354,9 +356,10 @@ void addLs(CLI::App& app, Action& action) {
         command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
     CLI::Option* json = addJsonFlag(
         command, options->json, "Print one JSON object whose entries array is written as the entries come");
-    command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
-        ->excludes(json)
-        ->excludes(count);
+    CLI::Option* null =
+        command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
+            ->excludes(json)
+            ->excludes(count);
     CLI::Option* longForm =
         command
             ->add_flag("-l,--long", options->longForm,
@@ -376,6 +379,7 @@ void addLs(CLI::App& app, Action& action) {
                      "8); the output is the same whatever the number")
         ->check(CLI::Range(1u, 8u))
         ->needs(recursive);
+    addSequenceOptions(command, options->sequences, {dates, count, null, longForm});
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
               ".. are left out. With -l or -R the whole listing is read first; a directory below that "
@@ -387,6 +391,7 @@ void addLs(CLI::App& app, Action& action) {
         if (options->root.empty()) {
             throw UsageError("a path is empty");
         }
+        checkSequenceOptions(options->sequences);
         action = [options](LibrarySession&) {
             auto volume = openVolume(options->root);
             if (!options->dir.empty()) {
@@ -402,6 +407,10 @@ void addLs(CLI::App& app, Action& action) {
             const bool escape = !options->json && !options->null && stdoutIsTerminal();
             const char end = options->null ? '\0' : '\n';
             const Json head{{"root", root}, {"dir", options->dir}, {"pattern", options->pattern}};
+            if (options->sequences.sequences) {
+                return listSequences(*volume, options->pattern, options->sequences, options->recursive,
+                                     options->threads, options->json, escape, head, subject);
+            }
             if (options->longForm || options->recursive) {
                 LongListingOptions detailed;
                 detailed.pattern = options->pattern;
@@ -584,6 +593,10 @@ void addDemo(CLI::App& app, Action& action) {
 }
 
 } // namespace
+
+std::string terminalName(const std::string& name) {
+    return terminalText(name);
+}
 
 void addVolumeCommands(CLI::App& app, Action& action) {
     addVolume(app, action);
