@@ -1,111 +1,173 @@
-// Tests of zavutil log: lines from arguments, a file and standard input written to the day's log file under
-// a module and level, in the log's own line form, and the refusals of its command line.
+// Tests of zavutil's log as hostile users and failing systems meet it: no log when asked, a log that fails
+// soft, standard descriptors closed at start, the demo's own tree, and values shown safely on a terminal.
 #include "ZavutilRun.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 using namespace zavtest;
+namespace fs = std::filesystem;
 
 class ZavutilLogTest : public ZavutilFixture {
 protected:
-    /// The messages of the log file in the tree, "[LEVEL] MODULE: TEXT", each line checked for its time.
-    std::vector<std::string> logged() const {
-        std::vector<std::string> messages;
-        const std::regex line(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (\[.*)$)");
-        for (const std::string& text : linesOf(readFile(_tree.path(todaysLogName())))) {
-            std::smatch match;
-            EXPECT_TRUE(std::regex_match(text, match, line)) << text;
-            if (match.size() == 2 && match[1] != "[16] ZAVUtilLib: ZAVUtilLib initialized") {
-                messages.push_back(match[1]);
+    /// The log files in the fixture's tree, at any depth.
+    std::vector<fs::path> logFiles() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(_tree.root())) {
+            if (entry.path().filename().u8string().rfind("ZAVLogger", 0) == 0 && entry.is_regular_file()) {
+                found.push_back(entry.path());
             }
         }
-        return messages;
+        return found;
     }
 };
 
-TEST_F(ZavutilLogTest, WritesEachLineUnderItsModuleAndLevel) {
-    const std::string file = _tree.makeFile("lines.txt", "from a file\r\n\nits second line\n").u8string();
-    const std::vector<std::string> runs[] = {
-        {"log", "hello", "world"},
-        {"log", "--module", "backup", "--level", "2", "disk full"},
-        {"log", "-m", "backup", "-l", "1", "two\nlines\r\n"},
-        {"log", "-f", file, "-l", "01"},
-        {"log", "%s %n %d", "100%"}, // text, never a format
-    };
-    for (const auto& arguments : runs) {
+/// Today's log file name, as the library names it.
+std::string todaysLogName() {
+    const std::time_t now = std::time(nullptr);
+    char date[16];
+    std::strftime(date, sizeof date, "%m_%d_%y", std::localtime(&now));
+    return std::string("ZAVLogger") + date + ".log";
+}
+
+TEST_F(ZavutilLogTest, NoLogWritesNoFileAndOptionsWorkBeforeTheCommandInEitherForm) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--no-log", "tc", "00:00:01:00", "--rate", "30"},
+          {"tc", "00:00:01:00", "--rate", "30", "--no-log"}}) {
         SCOPED_TRACE(joined(arguments));
         const ToolRun run = zavutil(arguments);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.lines(), std::vector<std::string>{"30"});
     }
-    EXPECT_EQ(logged(), (std::vector<std::string>{
-                            "[16] zavutil: hello world",
-                            "[2] backup: disk full",
-                            "[1] backup: two",
-                            "[1] backup: lines",
-                            "[1] zavutil: from a file",
-                            "[1] zavutil: its second line",
-                            "[16] zavutil: %s %n %d 100%",
-                        }));
-}
-
-TEST_F(ZavutilLogTest, KeepsTheFileUtf8TextWithoutControlCharacters) {
-    ASSERT_EQ(zavutil({"log", "red \x1B[31m bell \x07 tab\tend \xC3\xA9 \xFF byte"}).status, 0);
-    EXPECT_EQ(logged(), std::vector<std::string>{"[16] zavutil: red \\033[31m bell \\007 tab\tend \xC3\xA9 "
-                                                 "\xEF\xBF\xBD byte"});
+    EXPECT_TRUE(logFiles().empty());
+    // --opt=value before the command names the log directory.
+    const fs::path logs = _tree.makeDirectory("logs");
+    const ToolRun run = zavutil({"--log-dir=" + logs.u8string(), "tc", "00:00:01:00", "--rate", "30"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.lines(), std::vector<std::string>{"30"});
+    EXPECT_TRUE(fs::is_regular_file(logs / todaysLogName()));
 }
 
 #if !defined(_WIN32)
-// Natively only: the Windows build's runner gives the tool no standard input to read (--file does the same).
-TEST_F(ZavutilLogTest, ReadsStandardInputWithoutText) {
-    ASSERT_EQ(zavutil({"log", "-m", "script"}, "", "printf 'one\\n\\ntwo\\n' | ").status, 0);
-    EXPECT_EQ(logged(), (std::vector<std::string>{"[16] script: one", "[16] script: two"}));
+// Natively only: Windows keeps no environment variable with an empty value, has no file size limit of the
+// process, no descriptors 0 to 2 to leave closed and no umask.
+
+TEST_F(ZavutilLogTest, AnEmptyLogDirectoryVariableMeansNoLog) {
+    const ScopedEnvironment empty("ZAVUTIL_LOG_DIR", "");
+    const ToolRun run = zavutil({"url", "C:\\a b.mxf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.lines(), std::vector<std::string>{"file:///C%3A/a%20b.mxf"});
+    EXPECT_TRUE(logFiles().empty());
 }
 
-TEST_F(ZavutilLogTest, WritesEachLineOfAPipeAsItComes) {
-    // The writer sends its second line only once the first is in the log (for up to 20 seconds), as a
-    // program that logs through a pipe and keeps it open would see it.
-    const std::string log = quoted(_tree.path(todaysLogName()).u8string());
-    const std::string writer = "(echo first; i=0; while [ $i -lt 200 ] && ! grep -q 'pipe: first$' " + log +
-                               " 2>/dev/null; do sleep 0.1; i=$((i + 1)); done; "
-                               "if grep -q 'pipe: first$' " + log + "; then echo second; else echo late; fi) | ";
-    ASSERT_EQ(zavutil({"log", "-m", "pipe"}, "", writer).status, 0);
-    EXPECT_EQ(logged(), (std::vector<std::string>{"[16] pipe: first", "[16] pipe: second"}));
+TEST_F(ZavutilLogTest, ALogAtTheFileSizeLimitIsToldOnceAndTheCommandsResultStands) {
+    const fs::path log = _tree.makeFile(todaysLogName(), std::string(4095, 'x') + "\n");
+    // At the limit every write fails with EFBIG: without care the process dies of SIGXFSZ (status 153).
+    const ToolRun run = zavutil({"stamp", "--time", "0"}, "", "ulimit -f 4; ");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.lines(), (std::vector<std::string>{"1970-01-01 00:00:00", "0"}));
+    const std::vector<std::string> warnings = linesOf(run.err);
+    ASSERT_EQ(warnings.size(), 1u) << run.err;
+    EXPECT_EQ(warnings[0], "zavutil: warning: " + log.u8string() + ": a line cannot be written: File too large");
+    EXPECT_EQ(fs::file_size(log), 4096u);
+    // A command that fails keeps its own status.
+    const ToolRun failing = zavutil({"ls", _tree.path("missing").u8string()}, "", "ulimit -f 4; ");
+    EXPECT_EQ(failing.status, 1) << failing.err;
+    EXPECT_EQ(linesOf(failing.err).size(), 2u) << failing.err;
 }
-#endif
 
-TEST_F(ZavutilLogTest, RefusesWhatItCannotWrite) {
+TEST_F(ZavutilLogTest, StandardDescriptorsClosedAtStartNeverReachTheLog) {
+    // With standard output and error closed, the log's directory and file would take descriptors 1 and 2,
+    // and the tool's output and notes would land in the log.
+    const std::string command = quoted(toolPath()) + " stamp 2100-01-01 00:00:00 >&- 2>&-";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string text = readFile(_tree.path(todaysLogName()));
+    EXPECT_NE(text.find("ZAVUtilLib initialized"), std::string::npos) << text;
+    EXPECT_EQ(text.find("2100"), std::string::npos) << text;
+    EXPECT_EQ(text.find("zavutil:"), std::string::npos) << text;
+}
+
+TEST_F(ZavutilLogTest, DemoUnderAnOpenUmaskMakesAPrivateTreeAndRemovesIt) {
+    const fs::path temp = _tree.makeDirectory("tmp");
+    fs::permissions(temp, fs::perms::all);
+    const std::string prefix = "umask 000; TMPDIR=" + quoted(temp.u8string()) + " ";
+    const ToolRun run = zavutil({"demo"}, "", prefix);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("sample tree     " + temp.u8string() + "/zavutil-demo-"), std::string::npos)
+        << run.out;
+    EXPECT_TRUE(fs::is_empty(temp));
+    // A temporary directory where none can be made is a failure, with nothing left behind.
+    fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string other = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const ToolRun refused = zavutil({"demo", "--no-log"}, "", prefix + other);
+    fs::permissions(temp, fs::perms::owner_all);
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_NE(refused.err.find("a temporary directory cannot be made: Permission denied"), std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+TEST_F(ZavutilLogTest, ValuesOnATerminalCannotDriveIt) {
+    const std::string title = "\x1B]0;TITLE\x07";
+    const std::string media = makeTree();
+    _tree.makeFile("media/.zavlabel", title + "\n");
+    const ScopedEnvironment drive("ZAV_DRIVE_M", media.c_str()); // the label is the drive's
     const struct {
         std::vector<std::string> arguments;
-        const char* message;
+        std::string line; ///< the line of interest on the terminal
     } cases[] = {
-        {{"log", "--level", "0", "x"}, "--level is out of range (1 to 16): 0"},
-        {{"log", "--level", "17", "x"}, "--level is out of range (1 to 16): 17"},
-        {{"log", "--level", "0x2", "x"}, "--level must be a decimal number from 1 to 16"},
-        {{"log", "--module", "", "x"}, "--module is empty"},
-        {{"log", "--module", "a\nb", "x"}, "--module holds a control character"},
-        {{"log", "--module", "a\tb", "x"}, "--module holds a control character"},
-        {{"log", "-f", "lines.txt", "x"}, "excludes"},
+        {{"volume", "M:\\"}, "\\033]0;TITLE\\a"},
+        {{"path", "file:///C%3A/%1B%5D0%3BTITLE%07.mxf"}, "C:\\\\\\033]0;TITLE\\a.mxf"},
+        {{"name", "C:\\rev\xE2\x80\xAEvaw.exe"}, "rev\\342\\200\\256vaw"},
+        {{"name", "C:\\zero\xE2\x80\x8Bwidth.txt", "C:\\isolate\xE2\x81\xA6.txt"}, "zero\\342\\200\\213width"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
-        expectUsageError(zavutil(c.arguments), c.message);
+        const ToolRun terminal = zavutilOnTerminal(c.arguments);
+        EXPECT_EQ(terminal.status, 0) << terminal.err;
+        const std::vector<std::string> lines = terminal.lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << terminal.out;
+        EXPECT_EQ(terminal.out.find('\x1B'), std::string::npos);
     }
-    // The builds differ here only: a byte that is not UTF-8 reaches the native tool as it is, while the
-    // Windows build's wide command line has no such byte (it arrives as U+FFFD, a character like any other).
-    if (!kWindowsBuild) {
-        expectUsageError(zavutil({"log", "--module", "a\xFF", "x"}), "or a byte that is not UTF-8: 'a\xEF\xBF\xBD'");
-    }
-    EXPECT_EQ(logged(), std::vector<std::string>{}) << "nothing written, the library not even started";
-    expectFailure(zavutil({"log", "-f", _tree.path("missing.txt").u8string()}), "the file cannot be read",
-                  "missing.txt");
+    // A pipe or a file gets the bytes.
+    EXPECT_EQ(zavutil({"volume", "M:\\"}).lines().at(1), title);
+    EXPECT_EQ(zavutil({"path", "file:///C%3A/%1B%5D0%3BTITLE%07.mxf"}).lines().at(0), "C:\\" + title + ".mxf");
 }
+
+TEST_F(ZavutilLogTest, ALineOnStandardErrorComesAfterTheOutputBeforeItOnOnePipe) {
+    const std::string command = quoted(toolPath()) + " stamp 2100-01-01 00:00:00 --log-dir /proc 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, got);
+    }
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+    // The log's warning comes before anything is printed, the stamp's note after its line.
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_EQ(lines[0].rfind("zavutil: warning: the log file cannot be opened", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "2100-01-01 00:00:00");
+    EXPECT_EQ(lines[2].rfind("zavutil: stamp: 2100-01-01 00:00:00 has no seconds", 0), 0u) << lines[2];
+}
+#endif
 
 } // namespace

@@ -22,9 +22,9 @@ const char* const kDefaultModule = "zavutil";
 /// when its level is at or below the sink's.
 constexpr std::int64_t kMaxLevel = kDebugLevelInfo;
 
-/// `text` as one line of the log: each byte that is not part of well-formed UTF-8 becomes U+FFFD and each
-/// control character but the tab an octal escape (\033), so that the file stays UTF-8 text and no message
-/// can move a terminal that shows it. Line ends never reach here: they separate messages.
+/// `text` with each byte that is not part of well-formed UTF-8 made U+FFFD, so that the file stays UTF-8
+/// text. Control characters are left to the sink, which writes them as escapes (a message cannot forge a
+/// line); line ends never reach here: they separate messages.
 std::string logText(const std::string& text) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
@@ -35,17 +35,25 @@ std::string logText(const std::string& text) {
             ++at;
             continue;
         }
-        if ((codePoint < 0x20 && codePoint != '\t') || codePoint == 0x7F) {
-            const char digits[] = {'\\', static_cast<char>('0' + (codePoint >> 6)),
-                                   static_cast<char>('0' + ((codePoint >> 3) & 7)),
-                                   static_cast<char>('0' + (codePoint & 7))};
-            out.append(digits, sizeof digits);
-        } else {
-            out.append(text, at, length);
-        }
+        out.append(text, at, length);
         at += length;
     }
     return out;
+}
+
+/// Whether `name` may name a module: UTF-8 without control characters (C0, DEL, C1).
+bool validModule(const std::string& name) {
+    if (name.empty() || logText(name) != name) {
+        return false;
+    }
+    for (std::size_t at = 0; at < name.size();) {
+        std::uint32_t codePoint = 0;
+        at += zav::decodeUtf8(name.data(), name.size(), at, codePoint);
+        if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 /// Appends to `messages` each line of `text` that is not empty (LF, CR LF and CR end lines).
@@ -107,16 +115,18 @@ void addLogCommand(CLI::App& app, Action& action) {
     setFooter(command,
               "Each message becomes one line of the log file that the other commands write (see --log-dir): "
               "the local time with milliseconds, the level in brackets, the module name, a colon and the "
-              "message. A message with line ends is written as one line for each, empty lines left out; "
-              "bytes that are not UTF-8 become U+FFFD and control characters but the tab octal escapes "
-              "(\\033). Nothing is printed. A module name that is empty, holds a control character (the tab "
-              "too) or a byte that is not UTF-8 is a wrong command line (exit status 2).");
+              "message. A message with line ends is written as one line for each, empty lines left out, a "
+              "line of standard input or of --file as soon as it is read; bytes that are not UTF-8 become "
+              "U+FFFD, and the log writes other control characters as escapes (\\t, \\x1B). Nothing is "
+              "printed; without a log file (--no-log, or one that cannot be opened) the command fails. A "
+              "module name that is empty, holds a control character (the tab too) or a byte that is not "
+              "UTF-8 is a wrong command line (exit status 2).");
     command->callback([&action, options, text, file] {
         const auto level = static_cast<_qrxDebugLevel>(parseDecimal(options->level, 1, kMaxLevel, "--level"));
         if (options->module.empty()) {
             throw UsageError("--module is empty");
         }
-        if (logText(options->module) != options->module || options->module.find('\t') != std::string::npos) {
+        if (!validModule(options->module)) {
             throw UsageError("--module holds a control character or a byte that is not UTF-8: '" +
                              logText(options->module) + "'");
         }
@@ -129,7 +139,12 @@ void addLogCommand(CLI::App& app, Action& action) {
             appendLines(joined, *messages);
         }
         const bool fromInput = text->count() == 0;
-        action = [options, level, messages, fromInput, file](LibrarySession&) {
+        action = [options, level, messages, fromInput, file](LibrarySession& session) {
+            if (session.logFile().empty()) {
+                // --no-log, an empty ZAVUTIL_LOG_DIR, or a log that could not be opened (told already).
+                throw Failure{0, options->words.empty() ? options->file : options->words.front(),
+                              "no log file to write to"};
+            }
             std::ifstream in;
             if (fromInput && file->count() > 0) {
                 in.open(std::filesystem::u8path(options->file), std::ios::binary);
