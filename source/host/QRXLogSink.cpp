@@ -10,7 +10,7 @@
 //
 // Waits. Writes are numbered as they start (_started); write n, once complete, stores n in
 // _completed[n % 2]. The waiting batch is always write _started + 1, so its calls wait on one word and the
-// calls of the write in progress on the other. A wait spins on its word for about one write, then yields,
+// calls of the write in progress on the other. A wait spins on its word for one or two writes, then yields,
 // and after kSpin (many writes) sleeps in the kernel (waitWhileEquals), after setting _sleeping[n % 2]
 // under the lock so that the completion, shown under the same lock, wakes it (showCompleted). A leader that
 // sleeps sets _pending.leaderAsleep: the thread whose write ends then writes that batch itself, so the file
@@ -635,9 +635,11 @@ private:
         }
     }
 
-    /// How long a wait spins on the words before it yields between readings: about one write.
-    static constexpr std::chrono::nanoseconds kSpinBeforeYield{2000};
-    /// How long a call waits before it takes a batch: about half a write.
+    /// How long a wait spins on the words before it yields between readings: one or two writes (the spin
+    /// of 128 pauses that it replaces took as long here).
+    static constexpr std::chrono::nanoseconds kSpinBeforeYield{4000};
+    /// How long a call waits before it takes a batch: about half a write (32 pauses here, the count that
+    /// measured best at 2 and 8 threads).
     static constexpr std::chrono::nanoseconds kGather{1000};
     /// How long a wait spins and yields before it sleeps: many writes, so that a thread sleeps only when
     /// writes stall (a full disk, a slow device) and is not woken for every line.
