@@ -33,4 +33,17 @@ for argument in "$@"; do
         exit "$status"
     fi
 done
-exec "$loader" "$@"
+# Wine 8's 32-bit loader now and then dies of SIGSEGV itself (exit status 139) while a process exits, after
+# every test has passed; a fault of the program would be a Windows exception, which wine reports and turns
+# into an exit status of its own (5 for an access violation). Only that exit is run once more.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+"$loader" "$@" >"$output" 2>&1
+status=$?
+cat "$output"
+if [ "$status" -eq 139 ] && grep -q '^\[  PASSED  \]' "$output" && ! grep -q '^\[  FAILED  \]' "$output"; then
+    echo "wine-run.sh: wine itself crashed (SIGSEGV) after the tests passed; running them once more"
+    "$loader" "$@"
+    exit $?
+fi
+exit "$status"
