@@ -2,7 +2,9 @@
 // opened, whether standard output is a terminal, and the writing of text to standard output and error.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,10 @@ std::string logOpenFailure(const std::string& dir, const std::string& file);
 
 /// The C library's message for errno `error`.
 std::string errorText(int error);
+
+/// The local calendar fields of `seconds` since 1970 (UTC), over the whole range of the library's 32-bit
+/// dates: the 32-bit Windows C runtime's own time_t ends in 2038. False when the system cannot convert it.
+bool localCalendar(std::int64_t seconds, std::tm& fields);
 
 /// True when standard output is a terminal.
 bool stdoutIsTerminal();
