@@ -37,10 +37,12 @@ done
 # every test has passed; a fault of the program would be a Windows exception, which wine reports and turns
 # into an exit status of its own (5 for an access violation). Only that exit is run once more.
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
-"$loader" "$@" >"$output" 2>&1
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+"$loader" "$@" >"$output" 2>"$errors"
 status=$?
 cat "$output"
+cat "$errors" >&2
 if [ "$status" -eq 139 ] && grep -q '^\[  PASSED  \]' "$output" && ! grep -q '^\[  FAILED  \]' "$output"; then
     echo "wine-run.sh: wine itself crashed (SIGSEGV) after the tests passed; running them once more"
     "$loader" "$@"
