@@ -8,11 +8,11 @@ set(CPACK_PACKAGE_CONTACT "ZAVUtilLib developers <zavutillib@localhost>" CACHE S
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 # Only the project's own components (not those of a subproject such as the tests' GoogleTest).
-set(CPACK_COMPONENTS_ALL runtime development tool)
+set(CPACK_COMPONENTS_ALL runtime development tool python)
 
 if(WIN32)
     # One archive holds everything: DLLs with the C++ runtime DLLs and zavutil.exe in bin/, import libraries
-    # and the CMake and pkg-config files in lib/, headers in include/. Named win32 or win64 by pointer size.
+    # and the CMake and pkg-config files in lib/, headers in include/, the Python package in python/. Named win32 or win64 by pointer size.
     set(CPACK_GENERATOR ZIP)
     set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -55,6 +55,16 @@ ZAVUtilLib and QRXHost.")
     set(CPACK_COMPONENT_TOOL_DESCRIPTION "command-line tool for ZAVUtilLib's media conversions and volumes
 zavutil gives every service of ZAVUtilLib to a shell: timecodes, time stamps, MobIDs, URLs of paths,
 volume information and listings.")
+
+    # The Python package: pure Python, for any architecture, on the shared libraries of the same version.
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zavutil)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= 3.8)")
+    set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+    set(CPACK_COMPONENT_PYTHON_DESCRIPTION "Python package for ZAVUtilLib's media conversions, volumes and logging
+The package zavutil: timecodes, AAF time stamps, MobIDs, file URLs, volume listings in Windows' order and
+logging from Python, through the library's C interface with ctypes.")
 endif()
 
 include(CPack)

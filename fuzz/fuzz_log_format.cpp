@@ -3,7 +3,12 @@
 #include "FuzzHost.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -16,17 +21,38 @@ constexpr int kMaxConversions = 16;
 /// every %s, %S, %hs and %ls finds a terminated text.
 alignas(8) const unsigned char kArgumentText[16] = {'a', 'b'};
 
+/// The log file's directory, made for the run and removed when it ends.
+std::string gDirectory;
+/// The file the sink writes, as it names it.
+std::string gFile;
+
+void removeLog() {
+    std::remove(gFile.c_str());
+    // The user's own directory that the sink makes where the temporary directory is shared, if any.
+    const std::size_t slash = gFile.rfind('/');
+    if (slash != std::string::npos && gFile.compare(0, slash, gDirectory) != 0) {
+        ::rmdir(gFile.substr(0, slash).c_str());
+    }
+    ::rmdir(gDirectory.c_str());
+}
+
 IQRXLogger* sink() {
     static IQRXLogger* made = [] {
         IQRXLogger* logger = nullptr;
         check(hostFactory()->CreateComponent(kLoggerClassID, nullptr, kLoggerIID,
                                              reinterpret_cast<void**>(&logger)) == 0);
-        // The null device in the Windows form the sink takes: drive Z: is the root natively.
-        IQRXString* path = newString();
-        const unsigned char kPath[] = "Z:\\dev\\null";
-        check(path->AssignUTF8(kUnicodeTypeUTF8, kPath, sizeof kPath) == 0);
-        check(logger->SetLogFile(path) == 0);
-        path->Release();
+        // A regular file of the run's own (the sink opens no device), emptied now and then.
+        char directory[] = "/tmp/fuzz_log_format-XXXXXX";
+        check(::mkdtemp(directory) != nullptr);
+        gDirectory = directory;
+        const std::string path = gDirectory + "/fuzz.log";
+        IQRXString* text = newString();
+        check(text->AssignUTF8(kUnicodeTypeUTF8, reinterpret_cast<const unsigned char*>(path.c_str()),
+                               static_cast<std::uint32_t>(path.size() + 1)) == 0);
+        check(logger->SetLogFile(text) == 0);
+        text->Release();
+        gFile = QRXLogFileOpened();
+        std::atexit(removeLog);
         return logger;
     }();
     return made;
@@ -116,7 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint32_t module[] = {'F', 'u', 'z', 'z', 0};
         result = logUTF32(named ? module : nullptr, format.data(), ARGUMENTS_16);
     }
-    // Written (0) to the null device; never a failure.
+    // Written (0); never a failure.
     check(result == 0);
+    static int lines = 0;
+    if (++lines % 4096 == 0) {
+        check(::truncate(gFile.c_str(), 0) == 0); // the run's file stays small
+    }
     return 0;
 }

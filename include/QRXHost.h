@@ -16,6 +16,10 @@ inline constexpr std::int32_t QRX_E_OUTOFMEMORY =
     static_cast<std::int32_t>(0x8007000Eu);                                        ///< allocation failed
 inline constexpr std::int32_t QRX_E_FAIL = static_cast<std::int32_t>(0x80004005u); ///< any other failure
 inline constexpr std::int32_t QRX_E_CLASSNOTREG = static_cast<std::int32_t>(0x80040154u); ///< unknown class
+/// A log line cannot be written: the disk (or the user's quota) is full.
+inline constexpr std::int32_t QRX_E_DISKFULL = static_cast<std::int32_t>(0x80070070u);
+/// A log line cannot be written: the file has reached the size limit of the process or the file system.
+inline constexpr std::int32_t QRX_E_FILETOOLARGE = static_cast<std::int32_t>(0x800700DFu);
 
 /// Creates a new component factory with one reference in `*ppFactory`.
 /// GetDefinition(kStringDefinitionID, kDefinitionIID) gives the string component's definition, whose
@@ -24,6 +28,17 @@ inline constexpr std::int32_t QRX_E_CLASSNOTREG = static_cast<std::int32_t>(0x80
 /// CreateComponent(kLoggerClassID, null, kLoggerIID) gives a new log sink.
 /// Unknown identifiers give QRX_E_CLASSNOTREG or QRX_E_NOINTERFACE and leave the out-argument null.
 extern "C++" QRX_HOST_API std::int32_t QRXCreateComponentFactory(IQRXComponentFactory** ppFactory);
+
+/// How the log sinks of a factory treat SetLogFile.
+inline constexpr std::uint32_t kQRXLogFileRequired = 0; ///< a file that cannot be opened fails SetLogFile
+/// A file that cannot be opened leaves the sink without one (its lines are dropped) and SetLogFile gives 0;
+/// QRXLogFileFailure() still says why. For a program whose log may fail without stopping its work.
+inline constexpr std::uint32_t kQRXLogFileOptional = 1;
+inline constexpr std::uint32_t kQRXLogFileOff = 2; ///< SetLogFile opens nothing and gives 0: no log at all
+/// As QRXCreateComponentFactory, with sinks that treat SetLogFile as `logMode` says (one of the three
+/// kQRXLogFile values; another gives QRX_E_INVALIDARG). QRXCreateComponentFactory is kQRXLogFileRequired.
+extern "C++" QRX_HOST_API std::int32_t QRXCreateComponentFactoryWithLogMode(std::uint32_t logMode,
+                                                                          IQRXComponentFactory** ppFactory);
 
 /// The number of host objects (factories, definitions, class objects, strings, sinks) alive in the process.
 extern "C++" QRX_HOST_API std::uint32_t QRXHostLiveObjectCount();
@@ -112,35 +127,53 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 //   separate, and natively a leading drive "X:" is the directory named by the environment variable
 //   ZAV_DRIVE_X (X upper case, an absolute POSIX directory; an empty or relative value leaves the drive
 //   unmapped), with Z: meaning "/" while ZAV_DRIVE_Z is unset; a relative name is taken from the process
-//   current directory. Natively, in a directory that others may write to (group- or world-writable, as
-//   /tmp), the log's name is not followed when it is a symbolic link, and only a regular file with one link
-//   that belongs to the process's user is appended to; anything else cannot be opened. Results: 0;
-//   QRX_E_POINTER for a null path; QRX_E_INVALIDARG for an empty path or (natively) an unmapped drive;
-//   QRX_E_FAIL when the file cannot be opened (the previous file, if any, stays in use) or after Shutdown.
-//   QRXLogFileFailure() then says why.
+//   current directory. Natively only a regular file is ever opened (a FIFO, a device or a directory is
+//   refused before it is opened), and no other user can choose the file: the directory's whole path is
+//   looked at, and where the directory belongs to a user other than root and the process's user, or may be
+//   written by group or others (as /tmp), or a directory on the way to it could be swapped by another user
+//   (its parent is another user's, or others may write to it without the sticky bit, or with it when the
+//   entry is another user's), it is shared, and the file goes into the process user's own directory in
+//   it, ZAVLogger-UID (made with mode 0700 when missing; refused when it is a link, another user's, or open
+//   to others), opened there without following a link, and only when it is a file of that user with one
+//   link. Names in another case are found (as the library finds
+//   them) only where the directory is not shared; a link is followed only from a directory that is not
+//   shared to a file whose directory is not shared either. Results: 0; QRX_E_POINTER for a null path;
+//   QRX_E_INVALIDARG for an empty path or (natively) an unmapped drive; QRX_E_FAIL when the file cannot be
+//   opened (the previous file, if any, stays in use) or after Shutdown. QRXLogFileFailure() then says why;
+//   QRXLogFileOpened() names the file after a success. A sink of a factory made with kQRXLogFileOptional
+//   or kQRXLogFileOff gives 0 instead when the file cannot be opened, or opens none.
 // SetLogLevel(level) sets the one level (16 when the sink is made); GetLogLevel() returns it. A message is
 //   written when its level is at or below the sink's level; at sink level 0 nothing is written.
 // Log, LogV, LogVUTF16, LogVUTF32 write one message as one line, in UTF-8:
 //     "2026-12-22 15:04:05.123 [16] ZAVUtilLib: ZAVUtilLib initialized"
 //   local time with milliseconds, the level in brackets, the module name ("(null)" for a null one), ": ",
-//   the formatted message without its trailing line ends, and a line feed. Without a file, after Shutdown,
-//   or when filtered out, a message is dropped (result 1); a line in the file gives 0, a failed write
-//   QRX_E_FAIL.
+//   the formatted message without its trailing line ends, and a line feed. Control characters in the
+//   module name and the message (C0, DEL, C1, U+2028, U+2029) are written as escapes (\n, \r, \t, \xHH,
+//   \u0085, \u2028), so that one call is always one line. Without a file, after Shutdown, or when filtered
+//   out, a message is dropped (result 1); a line in the file gives 0. A line that cannot be written gives
+//   QRX_E_DISKFULL (the disk or quota is full), QRX_E_FILETOOLARGE (the file size limit) or QRX_E_FAIL,
+//   and QRXLogWriteFailure() says why.
 // What holds for the lines in the file:
 //   - A call returns only once the write that holds its line has completed: the line is handed to the
 //     operating system, and a crash of the process right after the call does not lose it. While one write
 //     is in progress, the lines of other threads wait and then go out together in the next write, in the
 //     order their calls took the file.
-//   - Every write is one append-only system call of whole lines (on Windows under a lock on the file that
-//     every sink of this host takes), so lines of several threads, sinks or processes never interleave.
+//   - Every write is one append-only system call of whole lines, under a lock on the file that every sink
+//     of this host takes, so lines of several threads, sinks or processes never interleave.
 //   - A write that the system cuts short (a full disk, a file size limit) leaves its last line without a
-//     line end; the sink remembers that, and checks the last byte of a file when it opens it, so the next
-//     line starts on a new line and is never glued to the cut one. The calls whose lines did not reach the
-//     file whole get QRX_E_FAIL.
-//   - A process killed inside a write can leave one cut line at the end of the file, as the kernel wrote
-//     it; the next line written there still starts on a new line when the writer is this sink.
+//     line end, and a process killed inside a write can leave its one cut line. Before each write a sink
+//     compares the file's end with where its own last write ended; when another writer has been there, the
+//     last byte tells whether a line was cut, and only then a line end goes before the next line. So every
+//     line of this host starts on a line of its own, and no empty line is ever added. The calls whose
+//     lines did not reach the file whole fail; the lines before them in the same write are written.
+//   - Natively nothing is written beyond the process's file size limit (RLIMIT_FSIZE): the write that would
+//     cross it is cut at the limit and the rest fails with QRX_E_FILETOOLARGE, so SIGXFSZ is never raised.
+//     No signal disposition of the process is changed.
+//   - The log's descriptor is never 0, 1 or 2: a program started with a standard descriptor closed keeps
+//     its own output out of the log.
 //   - A line accepted before SetLogFile switches the file or Shutdown stops the sink is still written,
-//     to the file it took; no line is written twice.
+//     to the file it took; no line is written twice. A line logged after SetLogFile returns goes to the
+//     new file without waiting for the old file's lines, however long they stall.
 // Formats, in the encoding of the call (ill-formed units print U+FFFD):
 //   %d %i (int), %u %o %x %X (unsigned int), %c (an int holding a code point; not one prints U+FFFD),
 //   %p ("0x" and lower-case hexadecimal), %% ("%"), with the flags - + space # 0, a width and a precision
@@ -153,8 +186,16 @@ inline constexpr std::int32_t kQRXCompareOrdinal = 1;    ///< code point order
 // Shutdown() closes the file once the lines accepted before it are written; later messages are dropped
 //   and SetLogFile fails.
 
-/// Why the calling thread's last SetLogFile failed, naming the file ("/tmp/ZAVLogger12_22_26.log: is a
-/// symbolic link in a directory that others may write to"); "" after a success or before any call. Owned
-/// by the host, valid until the thread's next SetLogFile.
+/// Why the calling thread's last SetLogFile failed, naming the file ("/srv/logs/ZAVLogger12_22_26.log: is
+/// not a regular file"); "" after a success or before any call. Owned by the host, valid until the thread's
+/// next SetLogFile.
 extern "C++" QRX_HOST_API const char* QRXLogFileFailure();
+/// The file that the calling thread's last SetLogFile opened, as the system names it (natively the native
+/// path, in the private directory when the log went there); "" after a failure, when no file was opened,
+/// or before any call. Owned by the host, valid until the thread's next SetLogFile.
+extern "C++" QRX_HOST_API const char* QRXLogFileOpened();
+/// Why the first log line of the process that could not be written failed, naming the file and the
+/// system's reason ("/var/log/z/ZAVLogger01_03_27.log: a line cannot be written: File too large"); "" while
+/// every line was written. Owned by the host, valid for the life of the process.
+extern "C++" QRX_HOST_API const char* QRXLogWriteFailure();
 // ---- end of log sink --------------------------------------------------------------------------------------

@@ -300,7 +300,9 @@ typedef struct zav_entry {
 
 /** The entries of the current directory that match `pattern_utf8` (the system's wildcards; NULL: "*"), in
  * the order Windows gives them, in one new listing in `*listing`. An empty result is a listing of no
- * entries; a directory that may not be read is ZAV_RESULT_DIRNOTFOUND. */
+ * entries. A refusal of the system is its Win32 error number as a result code, 0x80070000 | error (as
+ * HRESULT_FROM_WIN32 makes it: 0x80070005 for a directory that may not be read, 0x80070003 for a current
+ * directory that is gone); zav_result_name gives NULL for those. */
 ZAV_C_API int32_t ZAV_CALL zav_volume_list(zav_volume* volume, const char* pattern_utf8, uint32_t flags,
                                            zav_listing** listing);
 
@@ -315,6 +317,92 @@ ZAV_C_API int32_t ZAV_CALL zav_listing_entries(const zav_listing* listing, size_
 
 /** Frees a listing and its names; NULL or a freed listing does nothing. */
 ZAV_C_API void ZAV_CALL zav_listing_free(zav_listing* listing);
+
+/* ---- Image sequences ---------------------------------------------------------------------------------- */
+
+typedef struct zav_sequences zav_sequences;
+
+/** One group of a grouped listing: a sequence of frames or a single file. `struct_size` is
+ * sizeof(zav_sequence) of the caller's header, set by the caller in the first element of an array it passes;
+ * the library fills that much of each element. The texts are NUL-terminated UTF-8 owned by the groups. */
+typedef struct zav_sequence {
+    uint32_t struct_size;
+    uint32_t is_sequence; /* 1: a sequence of frames; 0: a single file (`name` alone, the rest 0 or "") */
+    uint32_t padding;     /* the width of the frame numbers, a minus sign included; 0 when unpadded */
+    uint32_t reserved;    /* 0 */
+    int64_t first;        /* the first and the last frame */
+    int64_t last;
+    uint64_t count;       /* the frames, each once */
+    uint64_t missing;     /* the frames absent between the first and the last */
+    const char* name;     /* the group's first name in the listing's order */
+    const char* prefix;   /* the name before the frame number, as the first name spells it */
+    const char* suffix;   /* the name after it */
+    const char* frames;   /* the frame range text ("1-13x4,14-17") */
+    const char* pattern;  /* the printf form: prefix, %0Nd or %d, suffix, a "%" of the name doubled */
+} zav_sequence;
+
+/** Groups `count` names of one listing (NUL-terminated UTF-8 as zav_listing_entries gives them, in the
+ * listing's order) into sequences and single files, in one new object in `*sequences`. A name's frame number
+ * is its last run of decimal digits that a period follows or that ends the name, a "-" before it a sign after
+ * a period, "_" or at the start; names whose prefixes and suffixes are equal in any case (as Windows compares
+ * names) are one sequence when their numbers have the same padding (a leading zero pads a number to its
+ * width; a number without one joins the padded sequence whose width it fills, else the unpadded one). The
+ * groups come in the order of their first names. A null `names` is refused unless `count` is 0. */
+ZAV_C_API int32_t ZAV_CALL zav_sequences_group(const char* const* names_utf8, size_t count,
+                                               zav_sequences** sequences);
+
+/** The number of groups. */
+ZAV_C_API int32_t ZAV_CALL zav_sequences_count(const zav_sequences* sequences, size_t* count);
+
+/** Copies groups `first` onward, as many as `capacity` and the object hold, into `groups` (an array whose
+ * first element's struct_size gives each element's size); `*written` is how many. */
+ZAV_C_API int32_t ZAV_CALL zav_sequences_entries(const zav_sequences* sequences, size_t first,
+                                                 zav_sequence* groups, size_t capacity, size_t* written);
+
+/** The frames of group `index`, ascending, into `frames` (`capacity` of them); `*count` is how many the
+ * group has, stored also when `capacity` is too small (ZAV_RESULT_BUFFERTOOSMALL, `frames` untouched). A
+ * single file has none. */
+ZAV_C_API int32_t ZAV_CALL zav_sequences_frames(const zav_sequences* sequences, size_t index, int64_t* frames,
+                                                size_t capacity, size_t* count);
+
+/** Frees the groups and their texts; NULL or a freed object does nothing. */
+ZAV_C_API void ZAV_CALL zav_sequences_free(zav_sequences* sequences);
+
+/** The most frames that zav_frames_from_range_text makes of a text. */
+#define ZAV_RANGE_MAX_FRAMES 16777216u
+
+/** The range text of `count` strictly ascending frames: "7", "1-10", "1-13x4,14-17" (a run of three or more
+ * with a step), "-10--5"; "" for none. ZAV_RESULT_INVALIDARG for frames that are not strictly ascending. */
+ZAV_C_API int32_t ZAV_CALL zav_range_text_from_frames(const int64_t* frames, size_t count, char* out, size_t size,
+                                                      size_t* needed);
+
+/** The frames of range text, ascending and each once, into `frames` (`capacity` of them); `*count` is how
+ * many, stored also when `capacity` is too small (ZAV_RESULT_BUFFERTOOSMALL, `frames` untouched). Reads what
+ * zav_range_text_from_frames writes, and parts that overlap or run downwards ("10-1x3"). ZAV_RESULT_INVALIDARG
+ * for text that is no such range or makes more than ZAV_RANGE_MAX_FRAMES frames. */
+ZAV_C_API int32_t ZAV_CALL zav_frames_from_range_text(const char* text, int64_t* frames, size_t capacity,
+                                                      size_t* count);
+
+/** The range text of the frames missing between the first and the last of `count` strictly ascending
+ * frames ("1003"; a gap of any size is one part), and their number in `*missing` (may be NULL). */
+ZAV_C_API int32_t ZAV_CALL zav_missing_text_from_frames(const int64_t* frames, size_t count, char* out,
+                                                        size_t size, size_t* needed, uint64_t* missing);
+
+/** The timecode of a range of frames. `struct_size` is sizeof(zav_range_timecode), set by the caller. */
+typedef struct zav_range_timecode {
+    uint32_t struct_size;
+    uint32_t reserved;        /* 0 */
+    int64_t duration_frames;  /* last - first + 1 */
+    char first[16];           /* the label of the first frame (frame N is N frames from 00:00:00:00) */
+    char last[16];            /* the label of the last frame */
+    char duration[16];        /* the label of the duration ("120:00:00:00" for all of 120 hours) */
+} zav_range_timecode;
+
+/** The timecode of frames `first` to `last` at `rate` (drop frame at 30 and 60 when `drop` is nonzero).
+ * ZAV_RESULT_INVALIDARG for `first` above `last`, a frame that has no timecode (negative, or at or past the
+ * end of 120 hours) or a rate outside 1 to 9942. */
+ZAV_C_API int32_t ZAV_CALL zav_range_timecode_of_frames(int64_t first, int64_t last, uint32_t rate, int drop,
+                                                        zav_range_timecode* timecode);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -4,6 +4,7 @@
 #include "QRXInterfaces.h"
 #include "ZAVExport.h"
 #include "ZAVHostRef.h"
+#include "ZAVListing.h"
 #include "ZAVLogger.h"
 
 #include <cstdint>
@@ -111,6 +112,26 @@ public:
     /// otherwise the system's refusal (ERROR_ACCESS_DENIED, 5, for a directory that may not be read). 0
     /// before any search. It tells an empty listing from one the system refused.
     std::uint32_t GetLastSearchError() const;
+
+    /// Lists the entries of the current directory whose names match `pattern` (the system's wildcards, as
+    /// GetFirstFile takes them) into `listing`, replacing what it held: each with its kind and, with
+    /// options.details, its attributes, size and times ("." and ".." left out). Returns 0, or 1 when the
+    /// directory could not be read: `listing` then holds no entry and one error, whose path is empty, with
+    /// the system's error number (ERROR_PATH_NOT_FOUND for a directory that is gone, ERROR_ACCESS_DENIED for
+    /// one that may not be read). A pattern that matches nothing gives an empty listing and 0. Throws
+    /// ZAV_E_NOSTRING for a null pattern, E_POINTER when no full path can be formed, E_OUTOFMEMORY when the
+    /// listing cannot be held; `listing` is then left as it was. Leaves GetFirstFile's search alone.
+    std::int32_t ListEntries(IQRXString* pattern, const ZAVListOptions& options, ZAVListing& listing) const;
+    /// Walks the tree below the current directory into `listing`, replacing what it held: the entries whose
+    /// names match `pattern` (matched as Windows matches a search's names; every directory is entered
+    /// whatever its name), a directory's entries before those of its subdirectories, each directory's in
+    /// Windows' order, with paths relative to the current directory (dir\name). Links to directories
+    /// (reparse points) are listed, not entered, so that no link makes a loop; options.maxDepth bounds the
+    /// levels entered; options.threads directories are listed at once, the order the same whatever their
+    /// number. A directory that cannot be listed (gone meanwhile, not to be read) is recorded with its
+    /// path and the system's error, and the walk goes on. Returns 0, or 1 when an error was recorded. Throws
+    /// as ListEntries.
+    std::int32_t WalkEntries(IQRXString* pattern, const ZAVListOptions& options, ZAVListing& listing) const;
 
 private:
     void ResolveRootPath(IQRXString* root, IQRXString** out);

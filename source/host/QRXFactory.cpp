@@ -36,7 +36,7 @@ public:
 
 class ComponentFactory final : public RefCounted<IQRXComponentFactory> {
 public:
-    ComponentFactory() : RefCounted(kUnknownIID) {}
+    explicit ComponentFactory(std::uint32_t logMode) : RefCounted(kUnknownIID), _logMode(logMode) {}
 
     std::int32_t QRX_CALL CreateComponent(const QRXID& classID, IQRXUnknown* pOuter, const QRXID& iid,
                                           void** ppObject) override {
@@ -51,7 +51,7 @@ public:
             return QRX_E_NOINTERFACE;
         }
         IQRXLogger* sink = nullptr;
-        const std::int32_t result = createLogSink(&sink);
+        const std::int32_t result = createLogSink(_logMode, &sink);
         if (result < 0) {
             return result;
         }
@@ -100,6 +100,9 @@ public:
         *ppObject = static_cast<IQRXDefinition*>(definition);
         return 0;
     }
+
+private:
+    const std::uint32_t _logMode; ///< given to every sink it makes
 };
 
 } // namespace
@@ -117,7 +120,19 @@ std::int32_t QRXCreateComponentFactory(IQRXComponentFactory** ppFactory) {
     if (ppFactory == nullptr) {
         return QRX_E_POINTER;
     }
-    *ppFactory = new (std::nothrow) qrx::ComponentFactory();
+    *ppFactory = new (std::nothrow) qrx::ComponentFactory(kQRXLogFileRequired);
+    return *ppFactory != nullptr ? 0 : QRX_E_OUTOFMEMORY;
+}
+
+std::int32_t QRXCreateComponentFactoryWithLogMode(std::uint32_t logMode, IQRXComponentFactory** ppFactory) {
+    if (ppFactory == nullptr) {
+        return QRX_E_POINTER;
+    }
+    *ppFactory = nullptr;
+    if (logMode > kQRXLogFileOff) {
+        return QRX_E_INVALIDARG;
+    }
+    *ppFactory = new (std::nothrow) qrx::ComponentFactory(logMode);
     return *ppFactory != nullptr ? 0 : QRX_E_OUTOFMEMORY;
 }
 

@@ -47,6 +47,8 @@ public:
     /// The last byte written; the text must not be empty.
     char back() const { return _at[-1]; }
     void popBack() { --_at; }
+    /// Keeps the first `count` bytes of the text (no more than its size).
+    void truncate(std::size_t count) { _at = &_storage[0] + count; }
 
     /// Cuts the string to the text written (for callers that keep it as a string).
     void finish() { _storage.resize(size()); }

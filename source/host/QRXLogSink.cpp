@@ -29,14 +29,18 @@
 
 namespace qrx {
 LogFile::LogFile(LogFile&& other) noexcept
-    : _handle(std::exchange(other._handle, kClosed)),
-      _endsInLineEnd(std::exchange(other._endsInLineEnd, true)) {}
+    : _handle(std::exchange(other._handle, kClosed)), _knownEnd(std::exchange(other._knownEnd, -1)),
+      _endsInLineEnd(std::exchange(other._endsInLineEnd, true)), _error(std::exchange(other._error, 0)),
+      _place(std::move(other._place)) {}
 
 LogFile& LogFile::operator=(LogFile&& other) noexcept {
     if (this != &other) {
         close();
         _handle = std::exchange(other._handle, kClosed);
+        _knownEnd = std::exchange(other._knownEnd, -1);
         _endsInLineEnd = std::exchange(other._endsInLineEnd, true);
+        _error = std::exchange(other._error, 0);
+        _place = std::move(other._place);
     }
     return *this;
 }
@@ -49,6 +53,47 @@ namespace {
 
 /// Why the last SetLogFile of this thread failed; empty after a success.
 thread_local std::string gLogFileFailure;
+/// The file that the last SetLogFile of this thread opened; empty after a failure.
+thread_local std::string gLogFileOpened;
+
+/// Why the first line of the process that could not be written failed: set once, then only read.
+std::string gWriteFailure;
+/// 0 while every line was written, 1 while gWriteFailure is being set, 2 once it is set.
+std::atomic<int> gWriteFailureState{0};
+
+/// The result of a write that failed with the system's error `error`.
+std::int32_t writeResult(int error) {
+#if defined(_WIN32)
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
+        return QRX_E_DISKFULL;
+    }
+    if (error == ERROR_FILE_TOO_LARGE) {
+        return QRX_E_FILETOOLARGE;
+    }
+#else
+    if (error == ENOSPC || error == EDQUOT) {
+        return QRX_E_DISKFULL;
+    }
+    if (error == EFBIG) {
+        return QRX_E_FILETOOLARGE;
+    }
+#endif
+    return QRX_E_FAIL;
+}
+
+/// Keeps the first write failure of the process, for QRXLogWriteFailure. Never throws.
+void noteWriteFailure(const LogFile& file) {
+    int expected = 0;
+    if (!gWriteFailureState.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
+        return;
+    }
+    try {
+        gWriteFailure = file.place() + ": a line cannot be written: " + systemErrorText(file.lastError());
+    } catch (...) {
+        gWriteFailure.clear();
+    }
+    gWriteFailureState.store(2, std::memory_order_release);
+}
 
 /// The text of a host string object in UTF-8, read in the encoding it holds; false when it has none.
 bool stringText(IQRXString* string, std::string* pText) {
@@ -87,10 +132,11 @@ bool stringText(IQRXString* string, std::string* pText) {
 
 class LogSink final : public RefCounted<IQRXLogger> {
 public:
-    LogSink() : RefCounted(kLoggerIID) {}
+    explicit LogSink(std::uint32_t mode) : RefCounted(kLoggerIID), _mode(mode) {}
 
     std::int32_t QRX_CALL SetLogFile(IQRXString* path) override {
         gLogFileFailure.clear();
+        gLogFileOpened.clear();
         if (path == nullptr) {
             gLogFileFailure = "no path";
             return QRX_E_POINTER;
@@ -101,11 +147,16 @@ public:
             return QRX_E_INVALIDARG;
         }
         try {
+            if (_mode == kQRXLogFileOff) {
+                return 0; // no file: every line is dropped
+            }
             LogFile file;
             const std::int32_t result = LogFile::open(name, &file, &gLogFileFailure);
             if (result < 0) {
-                return result; // the file in use, if any, stays in use
+                // The file in use, if any, stays in use; an optional log goes on without one.
+                return _mode == kQRXLogFileOptional ? 0 : result;
             }
+            std::string opened = file.place();
             auto shared = std::make_shared<LogFile>(std::move(file));
             Released released;
             std::lock_guard<SpinLock> guard(_lock);
@@ -118,6 +169,7 @@ public:
             _file.swap(shared);
             retire(shared, released);
             _path = std::move(name);
+            gLogFileOpened = std::move(opened);
             return 0;
         } catch (const std::bad_alloc&) {
             return QRX_E_OUTOFMEMORY;
@@ -175,9 +227,10 @@ private:
     /// A call whose line waits in a batch; lives on its caller's stack until the batch is written.
     struct Waiter {
         std::size_t end = 0; ///< the offset just past its line in the batch's bytes
-        /// Whether the line failed to reach the file; set by the writing thread, only when its write fell
-        /// short, before the batch's completion shows (so a write that succeeds touches no waiter).
-        bool failed = false;
+        /// The call's result when its line failed to reach the file, else 0; set by the writing thread, only
+        /// when its write fell short, before the batch's completion shows (so a write that succeeds touches
+        /// no waiter).
+        std::int32_t failure = 0;
         /// The first line of its batch: the call that writes the batch once the write before it ends.
         bool leads = false;
         bool asleep = false; ///< the leading call sleeps in the kernel; under the lock
@@ -232,7 +285,7 @@ private:
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
         Hold hold(_lock);
-        if (_file && !_writing && _pending.waiters.empty()) {
+        if (_file && !_writing && _pending.waiters.empty() && _asideWriters == 0) {
             return writeAtOnce(hold, line, size);
         }
         return commitQueued(hold, line, size);
@@ -249,25 +302,22 @@ private:
         _directFile = file;
         hold.unlock();
         const bool written = file->append(line, size) == size;
+        const std::int32_t result = written ? 0 : writeResult(file->lastError());
+        if (!written) {
+            noteWriteFailure(*file);
+        }
         finishWrite(number);
-        return written ? 0 : QRX_E_FAIL;
+        return result;
     }
 
     /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
     [[gnu::noinline]] std::int32_t commitQueued(Hold& hold, const char* line, std::size_t size) {
         std::shared_ptr<LogFile> stale; // a file switched away from, closed once the lock is let go
-        for (;;) {
-            if (!_file) {
-                return 1;
-            }
-            if (_pending.waiters.empty() || _pending.file == _file) {
-                break;
-            }
-            // The waiting batch is for a file switched away from: this line goes in a later batch.
-            const std::uint32_t next = _started + 1;
-            hold.unlock();
-            waitForWrite(next, nullptr);
-            hold.lock();
+        if (!_file) {
+            return 1;
+        }
+        if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
+            return writeAside(hold, line, size);
         }
         if (!_writing && _pending.waiters.empty()) {
             return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
@@ -295,7 +345,37 @@ private:
             hold.unlock();
             waitForWrite(number, &me);
         }
-        return me.failed ? QRX_E_FAIL : 0;
+        return me.failure;
+    }
+
+    /// Whether the write in progress or the waiting batch is for a file switched away from (the lock held).
+    /// Their lines may wait long (a file that stalls); a line for the file in use does not wait for them.
+    bool switchedFromWorkOutstanding() const {
+        const bool oldWrite =
+            _writing && (_directFile != nullptr ? _directFile != _file.get() : _inFlight.file != _file);
+        const bool oldBatch = !_pending.waiters.empty() && _pending.file != _file;
+        return oldWrite || oldBatch;
+    }
+
+    /// Writes the line to the file in use beside the writes and batches of a file switched away from (the
+    /// lock held; unlocks), one such line at a time, each in a write of its own. Lines go this way until
+    /// the last of them is written; then the file in use takes writes and batches again.
+    [[gnu::noinline]] std::int32_t writeAside(Hold& hold, const char* line, std::size_t size) {
+        std::shared_ptr<LogFile> file = _file; // kept open for this write whatever switches meanwhile
+        ++_asideWriters;
+        hold.unlock();
+        std::int32_t result = 0;
+        {
+            std::lock_guard<std::mutex> aside(_asideLock);
+            if (file->append(line, size) != size) {
+                result = writeResult(file->lastError());
+                noteWriteFailure(*file);
+            }
+        }
+        hold.lock();
+        --_asideWriters;
+        hold.unlock();
+        return result; // the file closes here if it was switched away from meanwhile
     }
 
     /// Writes the waiting batch (the lock held, no write in progress, the batch not empty) and then the
@@ -311,9 +391,13 @@ private:
             hold.unlock();
             const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
             if (written < _inFlight.bytes.size()) {
+                const std::int32_t failure = writeResult(file->lastError());
+                noteWriteFailure(*file);
                 for (Waiter* waiter : _inFlight.waiters) {
                     // The waiter's call may return once the completion shows: it is not touched after that.
-                    waiter->failed = waiter->end > written;
+                    if (waiter->end > written) {
+                        waiter->failure = failure;
+                    }
                 }
             }
             _inFlight.waiters.clear();
@@ -517,6 +601,7 @@ private:
     /// The most room a batch's buffer keeps once it is written.
     static constexpr std::size_t kLargestKeptBatch = 1024 * 1024;
 
+    const std::uint32_t _mode; ///< how SetLogFile treats a file (kQRXLogFile...)
     alignas(64) SpinLock _lock; ///< guards everything below up to _completed
     std::shared_ptr<LogFile> _file;
     std::string _path;
@@ -531,6 +616,11 @@ private:
     std::shared_ptr<LogFile> _retired;
     Batch _pending;  ///< the lines that wait for the write in progress
     Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
+    /// Calls writing beside a file switched away from (writeAside); the file in use takes no other write
+    /// while there are any.
+    std::uint32_t _asideWriters = 0;
+    /// Keeps those calls' writes one at a time (they share the file's LogFile).
+    std::mutex _asideLock;
     /// The number of the last completed write of each parity; read without the lock.
     Word _completed[2];
     alignas(64) std::atomic<std::uint32_t> _level{kDebugLevelInfo};
@@ -538,9 +628,9 @@ private:
 
 } // namespace
 
-std::int32_t createLogSink(IQRXLogger** ppSink) {
+std::int32_t createLogSink(std::uint32_t mode, IQRXLogger** ppSink) {
     *ppSink = nullptr;
-    auto* sink = new (std::nothrow) LogSink();
+    auto* sink = new (std::nothrow) LogSink(mode);
     if (sink == nullptr) {
         return QRX_E_OUTOFMEMORY;
     }
@@ -552,4 +642,12 @@ std::int32_t createLogSink(IQRXLogger** ppSink) {
 
 const char* QRXLogFileFailure() {
     return qrx::gLogFileFailure.c_str();
+}
+
+const char* QRXLogFileOpened() {
+    return qrx::gLogFileOpened.c_str();
+}
+
+const char* QRXLogWriteFailure() {
+    return qrx::gWriteFailureState.load(std::memory_order_acquire) == 2 ? qrx::gWriteFailure.c_str() : "";
 }

@@ -52,6 +52,7 @@ private:
 
 /// Makers of the host's components, each giving one reference or a failure code.
 std::int32_t createStringClassObject(IQRXClassFactory** ppClassObject);
-std::int32_t createLogSink(IQRXLogger** ppSink);
+/// `mode`: how the sink treats SetLogFile (kQRXLogFileRequired, Optional or Off).
+std::int32_t createLogSink(std::uint32_t mode, IQRXLogger** ppSink);
 
 } // namespace qrx

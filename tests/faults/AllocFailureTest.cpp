@@ -509,6 +509,29 @@ const VolumeCase kVolumeMembers[] = {
          }
      }),
      kStatedResults},
+    {"ZAVVolume::ListEntries", onVolume([](const TempTree&, UTIL::ZAVVolume& volume) {
+         disarm();
+         ZAVString pattern = ascii("*");
+         rearm();
+         UTIL::ZAVListing listing;
+         if (volume.ListEntries(pattern.InArg(), UTIL::ZAVListOptions(), listing) != 0 || listing.GetCount() != 2) {
+             throw kStated;
+         }
+     }),
+     kStatedResults},
+    // On one thread, so that the count of allocations is the same in every run.
+    {"ZAVVolume::WalkEntries", onVolume([](const TempTree&, UTIL::ZAVVolume& volume) {
+         disarm();
+         ZAVString pattern = ascii("*");
+         rearm();
+         UTIL::ZAVListOptions options;
+         options.threads = 1;
+         UTIL::ZAVListing listing;
+         if (volume.WalkEntries(pattern.InArg(), options, listing) != 0 || listing.GetCount() != 3) {
+             throw kStated;
+         }
+     }),
+     kStatedResults},
 };
 
 INSTANTIATE_TEST_SUITE_P(FaultInjectionAlloc, VolumeMembers, testing::ValuesIn(kVolumeMembers),

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
@@ -94,6 +96,90 @@ TEST_F(HostLogSinkTest, LineIsLocalTimeLevelModuleAndMessage) {
         std::regex_match(lines[0], std::regex(R"(\d{4}-[01]\d-[0-3]\d [0-2]\d:[0-5]\d:[0-6]\d\.\d{3} )"
                                               R"(\[16\] ZAVUtilLib: ZAVUtilLib initialized)")))
         << lines[0];
+}
+
+TEST_F(HostLogSinkTest, ControlCharactersInsideAMessageAreEscapesSoOneCallIsOneLine) {
+    ASSERT_EQ(setLogFile(_path), 0);
+    const struct {
+        const char* format;
+        const char* argument;
+        const char* written;
+    } cases[] = {
+        {"%s", "forged\n2027-01-03 00:00:00.000 [1] ZAVUtilLib: line", "forged\\n2027-01-03 00:00:00.000 [1] ZAVUtilLib: line"},
+        {"a\r\nb\tc", "", "a\\r\\nb\\tc"},
+        {"%s", "bell\x07 esc\x1B[0m del\x7F", "bell\\x07 esc\\x1B[0m del\\x7F"},
+        {"%s", "c1\xC2\x85 nbsp\xC2\xA0", "c1\\u0085 nbsp\xC2\xA0"},
+        {"%s", "ls\xE2\x80\xA8ps\xE2\x80\xA9 dash\xE2\x80\x94", "ls\\u2028ps\\u2029 dash\xE2\x80\x94"},
+        {"trailing%s", "\n\r\n", "trailing"}, // line ends at the end are dropped, as before
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(_sink->Log(kDebugLevelInfo, u8("m"), u8(c.format), u8(c.argument)), 0) << c.written;
+        expected.push_back(std::string("[16] m: ") + c.written);
+    }
+    // The module name too, in every width of format.
+    EXPECT_EQ(_sink->Log(kDebugLevelInfo, u8("mo\ndule"), u8("x")), 0);
+    expected.push_back("[16] mo\\ndule: x");
+    EXPECT_EQ(logUTF16(_sink, kDebugLevelInfo, u16(u"m").data(), u16(u"u16\nline").data()), 0);
+    expected.push_back("[16] m: u16\\nline");
+    EXPECT_EQ(logUTF32(_sink, kDebugLevelInfo, u32(U"m").data(), u32(U"u32\u2028line").data()), 0);
+    expected.push_back("[16] m: u32\\u2028line");
+    EXPECT_EQ(messages(), expected);
+}
+
+TEST_F(HostLogSinkTest, LogModesOfTheFactoryDecideWhatAFileThatCannotBeOpenedDoes) {
+    const std::string missing = _directory + "/no/such/sink.log";
+    const struct {
+        std::uint32_t mode;
+        std::int32_t result;
+        bool opened; ///< a file that can be opened is opened
+    } cases[] = {
+        {kQRXLogFileRequired, QRX_E_FAIL, true},
+        {kQRXLogFileOptional, 0, true},
+        {kQRXLogFileOff, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        IQRXComponentFactory* factory = nullptr;
+        ASSERT_EQ(QRXCreateComponentFactoryWithLogMode(c.mode, &factory), 0);
+        IQRXLogger* sink = nullptr;
+        ASSERT_EQ(factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&sink)), 0);
+        EXPECT_EQ(zavtest::codeName(setLogFileOn(sink, missing)), zavtest::codeName(c.result));
+        EXPECT_EQ(std::string(QRXLogFileFailure()).empty(), c.mode == kQRXLogFileOff);
+        EXPECT_EQ(sink->Log(kDebugLevelInfo, u8("m"), u8("dropped")), 1);
+        const std::string file = _directory + "/mode" + std::to_string(c.mode) + ".log";
+        EXPECT_EQ(setLogFileOn(sink, file), 0);
+        EXPECT_EQ(sink->Log(kDebugLevelInfo, u8("m"), u8("kept")), c.opened ? 0 : 1);
+        EXPECT_EQ(readFile(file).empty(), !c.opened);
+        EXPECT_EQ(std::string(QRXLogFileOpened()).empty(), !c.opened);
+        sink->Shutdown();
+        sink->Release();
+        factory->Release();
+    }
+    IQRXComponentFactory* none = nullptr;
+    EXPECT_EQ(QRXCreateComponentFactoryWithLogMode(3, &none), QRX_E_INVALIDARG);
+    EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(HostLogSinkTest, ALongLivedThreadsLineAfterASecondBoundaryCarriesThatSecond) {
+    // The thread keeps the text of the last second it stamped: a line in the next second must not reuse it.
+    ASSERT_EQ(setLogFile(_path), 0);
+    ASSERT_EQ(_sink->Log(kDebugLevelInfo, u8("m"), u8("first")), 0);
+    const std::time_t first = std::time(nullptr);
+    while (std::time(nullptr) == first) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(_sink->Log(kDebugLevelInfo, u8("m"), u8("second")), 0);
+    const std::time_t after = std::time(nullptr);
+    const std::vector<std::string> lines = linesOf(readFile(_path));
+    ASSERT_EQ(lines.size(), 2u);
+    // The seconds field, which no time zone moves.
+    const int stamped = std::stoi(lines[1].substr(17, 2));
+    const int earliest = static_cast<int>(before % 60);
+    const int latest = static_cast<int>(after % 60);
+    EXPECT_TRUE(stamped == earliest || stamped == latest) << lines[1] << " between " << earliest << " and " << latest;
+    EXPECT_NE(lines[0].substr(0, 19), lines[1].substr(0, 19));
 }
 
 TEST_F(HostLogSinkTest, MessageIsWrittenAtOrBelowTheSinkLevel) {

@@ -230,23 +230,24 @@ TEST_F(HostLogSinkThreadTest, EachLineIsInTheFileOnceAndInItsThreadsOrderWhenIts
     expectEachWrittenLineOnce({path}, results);
 }
 
-/// A log whose writes are held back until released, as by a slow device or another process: on POSIX a
-/// pipe that is not read until then, on Windows the lock that every sink's appends take, held by another
-/// handle (as another process's sink would).
+/// A log whose writes are held back until released, as by another process's sink in the middle of its write:
+/// the lock that every sink's appends take, held through another open file (an open file description's
+/// lock on POSIX, another handle on Windows).
 class StalledLog {
 public:
-    explicit StalledLog(const std::string& path) : _path(path) {
-#if !defined(_WIN32)
-        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-        _reader = open(path.c_str(), O_RDONLY | O_NONBLOCK); // the sink's open does not wait for a reader
-        EXPECT_GE(_reader, 0);
-#endif
-    }
-    /// From now on a write waits (the file is in use by the sink); on POSIX once the pipe is full, which a
-    /// line longer than the pipe holds does. May follow release() to hold writes back again.
+    explicit StalledLog(const std::string& path) : _path(path) {}
+    /// From now on a write waits (the file is in use by the sink). May follow release() to hold writes back
+    /// again.
     void stall() {
 #if !defined(_WIN32)
-        stopDraining();
+        _fd = open(_path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(_fd, 0) << _path;
+        struct flock region {};
+        region.l_type = F_WRLCK;
+        region.l_whence = SEEK_SET;
+        region.l_start = static_cast<off_t>(1) << 62;
+        region.l_len = 1;
+        ASSERT_EQ(fcntl(_fd, F_OFD_SETLK, &region), 0);
 #else
         const std::wstring wide(_path.begin(), _path.end());
         _handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -258,7 +259,7 @@ public:
         ASSERT_TRUE(LockFileEx(_handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region));
 #endif
     }
-    /// Lets the writes go on; what they write is kept for text().
+    /// Lets the writes go on.
     void release() {
 #if defined(_WIN32)
         OVERLAPPED region{};
@@ -267,54 +268,19 @@ public:
         CloseHandle(_handle);
         _handle = INVALID_HANDLE_VALUE;
 #else
-        _draining = std::thread([this] {
-            for (;;) {
-                const bool last = _stop.load();
-                pollfd ready{_reader, POLLIN, 0};
-                poll(&ready, 1, 10);
-                char buffer[65536];
-                ssize_t got = 0;
-                while ((got = read(_reader, buffer, sizeof buffer)) > 0) {
-                    _text.append(buffer, static_cast<std::size_t>(got));
-                }
-                if (last) {
-                    return;
-                }
-            }
-        });
+        close(_fd); // the lock goes with the last descriptor of its open file
+        _fd = -1;
 #endif
     }
     /// What was written, once every call has returned.
-    std::string text() {
-#if defined(_WIN32)
-        return readFile(_path);
-#else
-        stopDraining();
-        close(_reader);
-        return _text;
-#endif
-    }
+    std::string text() { return readFile(_path); }
 
 private:
-#if !defined(_WIN32)
-    /// Reads what is left in the pipe and stops reading.
-    void stopDraining() {
-        if (_draining.joinable()) {
-            _stop = true;
-            _draining.join();
-            _stop = false;
-        }
-    }
-#endif
-
     std::string _path;
 #if defined(_WIN32)
     HANDLE _handle = INVALID_HANDLE_VALUE;
 #else
-    int _reader = -1;
-    std::thread _draining;
-    std::atomic<bool> _stop{false};
-    std::string _text;
+    int _fd = -1;
 #endif
 };
 
@@ -329,7 +295,7 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
     constexpr int kThreads = 8;
     std::vector<std::int32_t> results(kThreads, -1);
     std::atomic<int> returned{0};
-    gExtraLength = 256 * 1024; // more than a pipe holds
+    gExtraLength = 256 * 1024; // a long write
     const std::string longLine = lineText(0, 0);
     gExtraLength = 0;
     std::vector<std::thread> threads;
@@ -376,7 +342,7 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClose
     const std::string path = _directory + "/stalled.log";
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
-    gExtraLength = 256 * 1024; // more than a pipe holds
+    gExtraLength = 256 * 1024; // a long write
     const std::string first = lineText(0, 0);
     const std::string last = lineText(0, 1);
     gExtraLength = 0;
@@ -397,10 +363,71 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClose
     ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
     log.release();
     writing.join();
-    const std::string text = log.text(); // the test's own end of the pipe closes too
+    const std::string text = log.text();
     EXPECT_EQ(results, std::vector<std::int32_t>(3, 0));
     EXPECT_NE(text.find(lineText(1, 0) + "\n"), std::string::npos);
     EXPECT_NE(text.find(last + "\n"), std::string::npos);
+    EXPECT_FALSE(isOpenHere(path));
+}
+
+TEST_F(HostLogSinkThreadTest, SetLogFileWhileOldLinesStallKeepsTheOldFileAndSendsNewLinesToTheNewOne) {
+    // A line written at once stalls, and another waits behind it in a batch of the same file. SetLogFile
+    // then switches: the old file stays open until its lines are written, and lines logged after the
+    // switch go to the new file at once, in their threads' order, while the old ones still wait.
+    const std::string path = _directory + "/old.log";
+    const std::string next = _directory + "/new.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    log.stall();
+    std::vector<std::int32_t> results(2, -1);
+    std::thread atOnce([&] { results[0] = logLine(0, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // its write waits for the file
+    std::thread batched([&] { results[1] = logLine(1, 0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // it waits in a batch of the old file
+    ASSERT_EQ(setLogFile(next), 0);
+    EXPECT_TRUE(isOpenHere(path));
+    constexpr int kThreads = 4;
+    constexpr int kLines = 50;
+    std::atomic<int> returned{0};
+    std::vector<std::thread> later;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        later.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i) {
+                failures[static_cast<std::size_t>(t)] += logLine(2 + t, i) == 0 ? 0 : 1;
+            }
+            returned.fetch_add(1);
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (returned.load() < kThreads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool beforeRelease = returned.load() == kThreads;
+    const std::string early = readFile(next);
+    log.release();
+    atOnce.join();
+    batched.join();
+    for (std::thread& thread : later) {
+        thread.join();
+    }
+    EXPECT_TRUE(beforeRelease) << "lines for the new file waited for the old file's stalled lines";
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    // Each thread's lines whole and in its order in the new file, none in the old one.
+    std::vector<std::string> odd;
+    const std::vector<LineId> ids = idsOf(early, &odd);
+    EXPECT_TRUE(odd.empty()) << odd.front();
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(kThreads * kLines));
+    std::vector<int> nextIndex(kThreads, 0);
+    for (const LineId& id : ids) {
+        ASSERT_GE(id.thread, 2);
+        EXPECT_EQ(id.index, nextIndex[static_cast<std::size_t>(id.thread - 2)]++);
+    }
+    EXPECT_EQ(results, std::vector<std::int32_t>(2, 0));
+    const std::string old = log.text();
+    EXPECT_NE(old.find(lineText(0, 0) + "\n"), std::string::npos);
+    EXPECT_NE(old.find(lineText(1, 0) + "\n"), std::string::npos);
+    EXPECT_EQ(old.find(lineText(2, 0)), std::string::npos);
     EXPECT_FALSE(isOpenHere(path));
 }
 
@@ -504,13 +531,14 @@ std::int32_t callInterrupted(StalledLog& log, const std::function<std::int32_t()
     return result;
 }
 
-TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd) {
-    // A pipe takes part of a long write and then waits; a signal then ends the write with what it took.
-    // The sink must write the rest, so that the line arrives whole and its call succeeds.
+TEST_F(HostLogSinkThreadTest, AWriteThatASignalInterruptsIsCarriedOnToTheLineEnd) {
+    // A long line's write waits for the file (another writer holds it); a signal then ends the wait. The
+    // sink must go on, so that the line arrives whole and its call succeeds.
     const std::string path = _directory + "/interrupted.log";
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
-    gExtraLength = 256 * 1024; // more than a pipe holds: the write waits once the pipe is full
+    log.stall();
+    gExtraLength = 256 * 1024;
     const std::string longLine = lineText(0, 0);
     gExtraLength = 0;
     const std::int32_t result =
@@ -525,28 +553,58 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalCutsShortIsCarriedOnToTheLineEnd)
 }
 
 TEST_F(HostLogSinkThreadTest, AWriteThatASignalEndsBeforeItWroteAnythingIsMadeAgain) {
-    // The pipe is full before the line's write starts, so a signal ends that write with nothing written
-    // (EINTR). The sink must make it again: the line arrives and its call succeeds.
+    // A short line waits for the file with nothing written when a signal ends the wait (EINTR). The sink
+    // must make it again: the line arrives once and its call succeeds.
     const std::string path = _directory + "/refused.log";
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
-    const int filler = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(filler, 0);
-    const std::string lineEnds(4096, '\n');
-    while (write(filler, lineEnds.data(), lineEnds.size()) > 0) {
-    }
-    close(filler);
-    const std::int32_t result = callInterrupted(log, [&] { return logLine(0, 0); }); // waits with none taken
+    log.stall();
+    const std::int32_t result = callInterrupted(log, [&] { return logLine(0, 0); });
     const std::string text = log.text();
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(text.find(lineText(0, 0) + "\n"), text.rfind(lineText(0, 0) + "\n"));
     EXPECT_NE(text.find(lineText(0, 0) + "\n"), std::string::npos);
 }
 
 // Natively only: Windows has no per-process file size limit (HostLogSinkFileTest has the part it has).
+TEST_F(HostLogSinkThreadTest, ABatchThatTheFileSizeLimitStopsAfterItsFirstLineReportsThatLineWritten) {
+    // A line written at once waits for the file; two lines meanwhile form the next batch. The limit leaves
+    // room for the first line and that batch's first line only: both calls succeed, the last one fails.
+    const std::string path = _directory + "/limit.log";
+    StalledLog log(path);
+    ASSERT_EQ(setLogFile(path), 0);
+    ASSERT_EQ(logLine(0, 0), 0);
+    const std::size_t before = readFile(path).size();
+    log.stall();
+    std::vector<std::int32_t> results(3, -1);
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 3; ++t) {
+        threads.emplace_back([&, t] { results[static_cast<std::size_t>(t - 1)] = logLine(t, 0); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // each takes the file in turn
+    }
+    // "2027-01-03 00:00:00.000 [16] m: " before each line's text, a line end after it.
+    const auto lineSize = [](int thread) { return 32 + lineText(thread, 0).size() + 1; };
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit lowered = previous;
+    lowered.rlim_cur = before + lineSize(1) + lineSize(2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    log.release();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_EQ(codeName(results[0]), codeName(0));
+    EXPECT_EQ(codeName(results[1]), codeName(0));
+    EXPECT_EQ(codeName(results[2]), codeName(QRX_E_FILETOOLARGE));
+    const std::string text = log.text();
+    EXPECT_EQ(text.size(), lowered.rlim_cur);
+    EXPECT_EQ(text.substr(text.size() - lineText(2, 0).size() - 1), lineText(2, 0) + "\n");
+}
+
 TEST_F(HostLogSinkThreadTest, LinesOfABatchThatTheFullFileCutsFailAndTheOthersArriveWhole) {
     const std::string path = _directory + "/full.log";
     ASSERT_EQ(setLogFile(path), 0);
-    void (*previousSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     rlimit lowered = previous;
@@ -555,7 +613,6 @@ TEST_F(HostLogSinkThreadTest, LinesOfABatchThatTheFullFileCutsFailAndTheOthersAr
     // 8 threads of 400 lines of about 200 bytes: ten times what fits.
     const std::map<LineId, std::int32_t> results = logFromThreads(8, [](int, int index) { return index < 400; });
     setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousSignal);
 
     // The file ends in the one line that was cut; every line before it is whole.
     std::string text = readFile(path);
@@ -565,7 +622,7 @@ TEST_F(HostLogSinkThreadTest, LinesOfABatchThatTheFullFileCutsFailAndTheOthersAr
     text.erase(text.rfind('\n') + 1);
     int failed = 0;
     for (const auto& [id, result] : results) {
-        ASSERT_TRUE(result == 0 || result == QRX_E_FAIL) << codeName(result);
+        ASSERT_TRUE(result == 0 || result == QRX_E_FILETOOLARGE) << codeName(result);
         failed += result == 0 ? 0 : 1;
     }
     EXPECT_GT(failed, 0);

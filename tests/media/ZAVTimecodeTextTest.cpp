@@ -275,4 +275,34 @@ TEST(ZAVTimecodeTextTest, RefusesNullPointersAndBuffersTooSmallForTheLabel) {
     }
 }
 
+TEST(ZAVTimecodeTextTest, NonDropLabelFitsABufferOfExactlyItsLengthAndNoLess) {
+    const struct {
+        std::int64_t count;
+        std::uint32_t rate;
+        bool drop; ///< asked for, at a rate that has no drop frame or without it
+        const char* label;
+    } cases[] = {
+        {0, 25, false, "00:00:00:00"},
+        {107999, 30, false, "00:59:59:29"},
+        {431999, 120, false, "00:59:59:119"},
+        {25 * 3600 * 100, 25, false, "100:00:00:00"},
+        {25 * 3600 * 120 - 1, 25, true, "119:59:59:24"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::size_t needed = std::strlen(c.label) + 1;
+        char exact[UTIL::kTCStringSize + 1];
+        std::memset(exact, 'x', sizeof exact);
+        ASSERT_EQ(zavtest::codeName(ConvertFramesToTCString(c.count, c.rate, c.drop, exact, needed)),
+                  zavtest::codeName(S_OK));
+        EXPECT_STREQ(exact, c.label);
+        EXPECT_EQ(exact[needed], 'x'); // nothing past the room given
+        char short_[UTIL::kTCStringSize + 1];
+        std::memset(short_, 'x', sizeof short_);
+        EXPECT_EQ(zavtest::codeName(ConvertFramesToTCString(c.count, c.rate, c.drop, short_, needed - 1)),
+                  zavtest::codeName(E_INVALIDARG));
+        EXPECT_EQ(std::string(short_, sizeof short_), std::string(sizeof short_, 'x')); // nothing written
+    }
+}
+
 } // namespace

@@ -44,7 +44,8 @@ fs::DirectoryStamp stamp(std::uint64_t inode, std::int64_t seconds) {
 }
 
 TEST(NameIndexTest, FindsTheWindowsFormInAnyCase) {
-    const auto index = indexOf({"Clip.wav", "take 1: intro.wav", "caf\xE9", "a.", "\xC3\xA9t\xC3\xA9", "zz"});
+    const auto index =
+        indexOf({"Clip.wav", "take 1: intro.wav", "caf\xE9", "a.", "\xC3\xA9t\xC3\xA9", "zz", "abc "});
     const struct {
         fs::Text16 name;
         const char* found; ///< null: no entry
@@ -54,6 +55,8 @@ TEST(NameIndexTest, FindsTheWindowsFormInAnyCase) {
         {utf16("TAKE 1\xEF\x80\xBA INTRO.WAV"), "take 1: intro.wav"},
         {{'C', 'A', 'F', 0xDCE9}, "caf\xE9"},
         {{'A', 0xF02E}, "a."},
+        {{'A', 'B', 'C', 0xF020}, "abc "}, // a name's final space
+        {utf16("ABC"), nullptr},           // "abc " is not "abc"
         {utf16("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9"}, // ÉTÉ: the upper-case table beyond ASCII
         {utf16("A"), nullptr},                             // "a." is not "a"
         {utf16("clip.wa"), nullptr},

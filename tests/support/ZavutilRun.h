@@ -222,6 +222,18 @@ inline void expectFailure(const ToolRun& run, const std::string& code, const std
     EXPECT_NE(lines[0].find(subject), std::string::npos) << lines[0];
 }
 
+/// Expects a run that went on without its log: status 0, and one warning on standard error that names
+/// `file` (the log file or its directory) and holds `reason`.
+inline void expectLogWarning(const ToolRun& run, const std::string& file, const std::string& reason) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("zavutil: warning: the log file cannot be opened, going on without it: ", 0), 0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(reason), std::string::npos) << lines[0];
+}
+
 /// Expects a usage error: status 2, nothing on standard output, a message on standard error that starts
 /// with "zavutil: " and holds `text`.
 inline void expectUsageError(const ToolRun& run, const std::string& text = "") {

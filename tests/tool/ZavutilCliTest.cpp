@@ -80,18 +80,21 @@ TEST_F(ZavutilCliTest, DefaultLogDirectoryFallsBackToTheHomeDirectory) {
 }
 #endif
 
-TEST_F(ZavutilCliTest, LogThatCannotBeOpenedIsNamedWithTheReason) {
+TEST_F(ZavutilCliTest, LogThatCannotBeOpenedIsToldOnceWithTheReasonAndTheCommandRuns) {
     // A directory where the log file should be: no user can open it as a file.
     const fs::path logs = _tree.makeDirectory("logs");
     _tree.makeDirectory("logs/" + todaysLogName());
     const ToolRun run = zavutil({"tc", "00:00:01:00", "--rate", "25", "--log-dir", logs.u8string()});
-    expectFailure(run, "cannot be opened", todaysLogName());
+    zavtest::expectLogWarning(run, todaysLogName(), kWindowsBuild ? "cannot be opened" : "is not a regular file");
     EXPECT_NE(run.err.find(logs.u8string()), std::string::npos) << run.err;
+    EXPECT_EQ(run.lines(), std::vector<std::string>{"25"});
     // A directory that does not exist.
     const std::string missing = _tree.path("no/such").u8string();
     const std::string mobid(64, '0');
-    expectFailure(zavutil({"mobid", mobid, "--log-dir", missing}), "cannot be opened", missing);
-    // A wrong command line is told as such first.
+    const ToolRun mobidRun = zavutil({"mobid", mobid, "--log-dir", missing});
+    zavtest::expectLogWarning(mobidRun, missing, "cannot be opened");
+    EXPECT_FALSE(mobidRun.out.empty());
+    // A wrong command line is told as such, alone.
     expectUsageError(zavutil({"mobid", "00", "--log-dir", missing}), "not a MobID");
     expectUsageError(zavutil({"tc", "1:2", "--rate", "25", "--log-dir", missing}), "not a timecode");
 }
@@ -132,15 +135,24 @@ TEST_F(ZavutilCliTest, UnreadableDirectoryIsAccessDenied) {
 TEST_F(ZavutilCliTest, AnotherUsersLogFileStopsNoCommandOfTheirOwn) {
     const std::string other = asAnotherUser();
     const fs::path shared = sharedDirectory(_tree);
-    const fs::path theirs = shared / todaysLogName();
-    ASSERT_TRUE(TempTree::makeFileAt(theirs, ""));
-    fs::permissions(theirs, other.empty() ? fs::perms::owner_read
-                                          : fs::perms::owner_read | fs::perms::owner_write |
-                                                fs::perms::group_read | fs::perms::others_read);
-    // Named as the log directory, the file is refused with the system's reason.
+    // Planted by another user at the log's name, in any case, in a directory every user may write.
+    std::string planted = todaysLogName();
+    for (char& c : planted) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const std::string& name : {todaysLogName(), planted}) {
+        ASSERT_TRUE(TempTree::makeFileAt(shared / name, ""));
+        fs::permissions(shared / name, fs::perms::owner_read);
+    }
+    // Named as the log directory, the run logs into the user's own directory there.
     const ScopedEnvironment logDir("ZAVUTIL_LOG_DIR", shared.c_str());
-    expectFailure(zavutil({"tc", "00:00:01:00", "--rate", "25"}, "", other),
-                  "(the log file cannot be opened: Permission denied)", theirs.u8string());
+    const ToolRun shared_run = zavutil({"tc", "00:00:01:00", "--rate", "25"}, "", other);
+    EXPECT_EQ(shared_run.status, 0) << shared_run.err;
+    EXPECT_EQ(shared_run.err, "");
+    EXPECT_EQ(shared_run.lines(), std::vector<std::string>{"25"});
+    const std::string uid = other.empty() ? std::to_string(geteuid()) : "65534";
+    EXPECT_TRUE(fs::is_regular_file(shared / ("ZAVLogger-" + uid) / todaysLogName()));
+    EXPECT_EQ(fs::file_size(shared / todaysLogName()), 0u);
     // By default each user logs in a directory of their own.
     const fs::path state = _tree.makeDirectory("state");
     fs::permissions(state, fs::perms::all);
@@ -148,7 +160,9 @@ TEST_F(ZavutilCliTest, AnotherUsersLogFileStopsNoCommandOfTheirOwn) {
     const ToolRun run = zavutil({"tc", "00:00:01:00", "--rate", "25"}, "", other + own);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.lines(), std::vector<std::string>{"25"});
-    EXPECT_TRUE(fs::is_regular_file(state / "zavutil" / todaysLogName()));
+    // The state directory is shared (others may write it): the log is in that user's own directory in it.
+    EXPECT_TRUE(fs::is_regular_file(state / "zavutil" / todaysLogName()) ||
+                fs::is_regular_file(state / "zavutil" / ("ZAVLogger-" + uid) / todaysLogName()));
 }
 #endif
 
@@ -521,7 +535,8 @@ TEST_F(ZavutilCliTest, ControlCharactersAreEscapedOnATerminal) {
         {"line\nend.wav", "line\\nend.wav"},
         {"one\x01.wav", "one\\001.wav"},
         {"del\x7F.wav", "del\\177.wav"},
-        {"back\\slash.wav", "back\\\\slash.wav"},
+        {"back\\slash.wav", "back\\slash.wav"}, // alone it needs no escape
+        {"back\\slash\x01.wav", "back\\\\slash\\001.wav"}, // beside one, doubled
         {"c1\u0085.wav", "c1\\302\\205.wav"},
         {"last\u009F.wav", "last\\302\\237.wav"},   // the last C1 control
         {"nbsp\u00A0.wav", "nbsp\u00A0.wav"},         // the first character after them

@@ -294,9 +294,11 @@ TEST_F(ZavutilInverseTest, UrlsThatAreNoFileUrlsAreAWrongCommandLine) {
     expectUsageError(zavutil({"path"}), "url");
 }
 
-TEST_F(ZavutilInverseTest, PathFailsWithOneWhenTheLibraryCannotStart) {
+TEST_F(ZavutilInverseTest, PathRunsWithoutTheLogWhenItCannotBeOpened) {
     const std::string missing = _tree.path("no/such/dir").u8string();
-    expectFailure(zavutil({"path", "file:///C%3A/a", "--log-dir", missing}), "cannot be opened", missing);
+    const ToolRun run = zavutil({"path", "file:///C%3A/a", "--log-dir", missing});
+    zavtest::expectLogWarning(run, missing, "cannot be opened");
+    EXPECT_EQ(run.lines(), std::vector<std::string>{"C:\\a"});
 }
 
 } // namespace

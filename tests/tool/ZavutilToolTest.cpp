@@ -512,10 +512,11 @@ TEST_F(ZavutilToolTest, DemoCompletesAndLeavesItsLogFile) {
     EXPECT_NE(log.find("demo listed 4 entries"), std::string::npos) << log;
 }
 
-TEST_F(ZavutilToolTest, LogDirectoryThatCannotBeOpenedFails) {
+TEST_F(ZavutilToolTest, LogDirectoryThatCannotBeOpenedIsToldAndTheCommandRuns) {
     const std::string missing = _tree.path("no/such/dir").u8string();
-    expectFailure(zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing}), "cannot be opened",
-                  missing);
+    const ToolRun run = zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing});
+    zavtest::expectLogWarning(run, missing, "cannot be opened");
+    EXPECT_EQ(run.lines(), std::vector<std::string>{"108000"});
 }
 
 TEST_F(ZavutilToolTest, PathsOfUrlAndNameAreReadInTheWindowsForm) {

@@ -28,6 +28,10 @@ inline CLI::Option* addJsonFlag(CLI::App* command, bool& json, const std::string
     return command->add_flag("-j,--json", json, description);
 }
 
+/// `name` as a terminal shows it unambiguously, as `ls` writes names to a terminal: control characters,
+/// bytes that are not UTF-8 and the backslash as backslash escapes.
+std::string terminalName(const std::string& name);
+
 /// Prints `failure` of `command` on standard error.
 void reportFailure(const std::string& command, const Failure& failure);
 

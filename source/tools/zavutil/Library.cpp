@@ -5,48 +5,53 @@
 #include "Platform.h"
 #include "QRXHost.h"
 #include "System.h"
-#include "ZAVLogFileName.h"
 #include "ZAVUtf8.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace zavutil {
 
 namespace {
 
-/// The log directory: --log-dir, else ZAVUTIL_LOG_DIR, else the user's own directory (made when missing),
-/// so that the log never lands where another user's file can stop the run.
+/// Writes a warning line to standard error, after what standard output holds, so that it shows in order.
+void warn(const std::string& text) {
+    std::fflush(stdout);
+    writeText(stderr, "zavutil: warning: " + shownOnErrorTerminal(text) + "\n");
+}
+
+/// The log directory: --log-dir, else ZAVUTIL_LOG_DIR, else the user's own directory (made when missing).
+/// Empty when there is to be no log: ZAVUTIL_LOG_DIR set but empty, or no directory of the user's own,
+/// which is then told once.
 std::string chosenLogDir(const std::string& logDir) {
     if (!logDir.empty()) {
         return logDir;
     }
-    const char* variable = std::getenv(kLogDirVariable);
-    if (variable != nullptr && variable[0] != '\0') {
-        return variable;
+    if (const char* variable = std::getenv(kLogDirVariable)) {
+        return variable; // empty: no log
     }
-    return defaultLogDirectory();
-}
-
-/// The library's file name for today.
-std::string logFileName() {
-    const std::time_t now = std::time(nullptr);
-    return zav::logFileName(std::localtime(&now));
+    try {
+        return defaultLogDirectory();
+    } catch (const Failure& failure) {
+        warn("no log: " + failure.detail + (failure.subject.empty() ? "" : ": " + failure.subject));
+        return {};
+    }
 }
 
 } // namespace
 
-LibrarySession::LibrarySession(const std::string& logDir) {
+LibrarySession::LibrarySession(const std::string& logDir, bool noLog) {
+    std::string dir = noLog ? std::string() : chosenLogDir(logDir);
+    // The library's start-up needs its sink to take the log file's name: a log that cannot be opened, or
+    // none at all, is the host's choice, so that the command still runs.
     IQRXComponentFactory* factory = nullptr;
-    const std::int32_t created = QRXCreateComponentFactory(&factory);
+    const std::int32_t created =
+        QRXCreateComponentFactoryWithLogMode(dir.empty() ? kQRXLogFileOff : kQRXLogFileOptional, &factory);
     if (created < 0 || factory == nullptr) {
         throw Failure{created < 0 ? created : E_POINTER, "", "the reference host gives no component factory"};
     }
     std::int32_t started = E_UNEXPECTED;
-    std::string dir;
     try {
-        dir = chosenLogDir(logDir);
-        _logFile = logFileLocation(dir, logFileName());
         // The library names the log file in the Windows form, which the sink places through the drive
         // mapping: a native directory is handed over in that form, so that it stays where it is whatever
         // drive the current directory is on.
@@ -59,15 +64,22 @@ LibrarySession::LibrarySession(const std::string& logDir) {
     }
     factory->Release(); // only borrowed by the start-up
     if (started < 0) {
-        const std::string reason = logOpenFailure(dir, _logFile);
-        throw Failure{started, _logFile,
-                      reason.empty() ? "the library cannot start with this log file"
-                                     : "the log file cannot be opened: " + reason};
+        throw Failure{started, "", "the library cannot start"};
+    }
+    _logFile = QRXLogFileOpened();
+    const std::string refused = QRXLogFileFailure();
+    if (!dir.empty() && !refused.empty()) {
+        warn("the log file cannot be opened, going on without it: " + refused);
     }
 }
 
 LibrarySession::~LibrarySession() {
     ZAVTerminate();
+    // A line of the log that could not be written is told once; the command's own result stands.
+    const std::string failed = QRXLogWriteFailure();
+    if (!failed.empty()) {
+        warn(failed);
+    }
 }
 
 namespace {

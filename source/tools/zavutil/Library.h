@@ -14,18 +14,20 @@ namespace zavutil {
 inline constexpr const char* kLogDirVariable = "ZAVUTIL_LOG_DIR";
 
 /// Starts the library on the reference host's factory for the life of the object (ZAVInitialize, with the
-/// log directory) and stops it at the end (ZAVTerminate). Throws Failure when the start-up fails.
+/// log directory) and stops it at the end (ZAVTerminate). Throws Failure when the start-up fails. The log
+/// fails soft: a log file that cannot be opened is told once on standard error, with the file and the
+/// reason, and the run goes on without it; so is the first line that cannot be written, when the session
+/// ends.
 class LibrarySession {
 public:
-    /// `logDir` empty: the directory that ZAVUTIL_LOG_DIR names, else the user's own log directory. A
-    /// start-up that fails names the log file and, when the system gives one, the reason it cannot be
-    /// opened.
-    explicit LibrarySession(const std::string& logDir);
+    /// `logDir` empty: the directory that ZAVUTIL_LOG_DIR names (set but empty: no log), else the user's own
+    /// log directory. `noLog`: no log file at all.
+    LibrarySession(const std::string& logDir, bool noLog);
     ~LibrarySession();
     LibrarySession(const LibrarySession&) = delete;
     LibrarySession& operator=(const LibrarySession&) = delete;
 
-    /// The log file that the library named at start-up, in the form a user opens.
+    /// The log file in use, as the system names it; empty when there is none.
     const std::string& logFile() const { return _logFile; }
 
 private:

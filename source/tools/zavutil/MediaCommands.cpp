@@ -143,7 +143,7 @@ int convertPaths(const std::string& command, const std::vector<std::string>& pat
             if (json) {
                 results.push_back(Json{{"path", path}, {key, value}});
             } else {
-                printLine(value);
+                printValue(value);
             }
         } catch (std::int32_t code) {
             reportFailure(command, Failure{code, path, ""});
@@ -394,7 +394,7 @@ int convertUrls(const std::vector<std::string>& urls, bool json) {
         } else if (json) {
             results.push_back(Json{{"url", urls[i]}, {"path", *paths[i]}});
         } else {
-            printLine(*paths[i]);
+            printValue(*paths[i]);
         }
     }
     if (json && !results.empty()) {

@@ -4,6 +4,7 @@
 #include "QRXHost.h"
 #include "System.h"
 #include "ZAVResult.h"
+#include "ZAVUtf8.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -231,6 +232,83 @@ void printText(std::string_view text) {
 void printLine(std::string_view line) {
     printText(line);
     printText("\n");
+}
+
+void printValue(std::string_view value) {
+    printLine(shownOnTerminal(value));
+}
+
+namespace {
+
+/// The format characters that reorder or hide text on a terminal: U+200B..U+200F, U+202A..U+202E,
+/// U+2066..U+2069, U+2028, U+2029.
+bool isFormatCharacter(std::uint32_t codePoint) {
+    return (codePoint >= 0x200B && codePoint <= 0x200F) || (codePoint >= 0x202A && codePoint <= 0x202E) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x2028 || codePoint == 0x2029;
+}
+
+/// The length of the piece at `text[at]` that a terminal must not see raw (a control character, a byte
+/// that is not UTF-8, a format character); 0 when the character there is shown as it is. `*pLength` is the
+/// character's length in either case.
+std::size_t escapedLength(std::string_view text, std::size_t at, std::size_t* pLength) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    *pLength = 1;
+    if (byte < 0x80) {
+        return byte < 0x20 || byte == 0x7F ? 1 : 0;
+    }
+    std::uint32_t codePoint = 0;
+    const std::size_t length = zav::decodeUtf8(text.data(), text.size(), at, codePoint);
+    if (length == 0) {
+        return 1;
+    }
+    *pLength = length;
+    return codePoint < 0xA0 || isFormatCharacter(codePoint) ? length : 0;
+}
+
+} // namespace
+
+std::string terminalText(std::string_view text) {
+    bool escapes = false;
+    for (std::size_t i = 0, length = 0; i < text.size() && !escapes; i += length) {
+        escapes = escapedLength(text, i, &length) != 0;
+    }
+    if (!escapes) {
+        return std::string(text);
+    }
+    std::string out;
+    const auto octal = [&out](unsigned char byte) {
+        const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)),
+                               static_cast<char>('0' + ((byte >> 3) & 7)), static_cast<char>('0' + (byte & 7))};
+        out.append(digits, sizeof digits);
+    };
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+        const std::size_t escaped = escapedLength(text, i, &length);
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (escaped == 0) {
+            out.append(text.substr(i, length));
+        } else if (byte >= 7 && byte <= 13) {
+            static const char letters[] = "abtnvfr";
+            out += '\\';
+            out += letters[byte - 7];
+        } else {
+            for (std::size_t k = 0; k < escaped; ++k) {
+                octal(static_cast<unsigned char>(text[i + k]));
+            }
+        }
+    }
+    return out;
+}
+
+std::string shownOnTerminal(std::string_view text) {
+    static const bool terminal = stdoutIsTerminal();
+    return terminal ? terminalText(text) : std::string(text);
+}
+
+std::string shownOnErrorTerminal(std::string_view text) {
+    static const bool terminal = stderrIsTerminal();
+    return terminal ? terminalText(text) : std::string(text);
 }
 
 void finishOutput() {

@@ -26,6 +26,22 @@ std::string jsonString(std::string_view text);
 void printText(std::string_view text);
 /// Writes one line to standard output. Throws WriteError when the system refuses the write.
 void printLine(std::string_view line);
+/// Writes one value (a path, a name, a label) as a line to standard output, as shownOnTerminal gives it.
+/// Throws WriteError when the system refuses the write.
+void printValue(std::string_view value);
+
+/// `text` as a terminal shows it without being driven by it: control characters (C0, DEL, C1), bytes that
+/// are not UTF-8 and the bidirectional and zero-width format characters (U+200B..U+200F, U+202A..U+202E,
+/// U+2066..U+2069, U+2028, U+2029) as backslash escapes (\t, \n, \001, \342\200\256), as ls -b writes
+/// them; when the text holds such an escape, each backslash of its own is doubled, so that the escapes
+/// read back unambiguously. Text that needs none is left as it is.
+std::string terminalText(std::string_view text);
+/// `text` as terminalText gives it when standard output is a terminal; else unchanged (pipes and files get
+/// the bytes).
+std::string shownOnTerminal(std::string_view text);
+/// The same for standard error.
+std::string shownOnErrorTerminal(std::string_view text);
+
 /// Flushes standard output. Throws WriteError when what was written cannot all be delivered.
 void finishOutput();
 

@@ -1,4 +1,4 @@
-// What differs between the two builds for zavutil: its arguments, the form of paths, the log file's place.
+// What differs between the two builds for zavutil: its arguments and the form of paths.
 #pragma once
 
 #include <string>
@@ -29,8 +29,5 @@ std::string toLibraryDir(const std::string& dir);
 
 /// The paragraph of --help that says in which form paths are given.
 std::string pathFormHelp();
-
-/// The file that the log sink writes for the library's name "dir\name", in the form a user opens.
-std::string logFileLocation(const std::string& dir, const std::string& name);
 
 } // namespace zavutil

@@ -1,5 +1,5 @@
-// What zavutil asks of the system beyond the library: its per-user log directory, why a log file cannot be
-// opened, whether standard output is a terminal, and the writing of text to standard output and error.
+// What zavutil asks of the system beyond the library: its per-user log directory, the standard streams,
+// whether standard output is a terminal, and the writing of text to standard output and error.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,19 @@ namespace zavutil {
 /// when there is no such place or it cannot be made.
 std::string defaultLogDirectory();
 
-/// The system's reason why the log file `file` in `dir` (both as logFileLocation gives them) cannot be
-/// opened for appending, found without creating anything; empty when no reason shows.
-std::string logOpenFailure(const std::string& dir, const std::string& file);
+/// Opens the null device on each standard descriptor (input, output, error) that is closed at start, before
+/// anything else is opened, so that no file of the run takes its place.
+void openMissingStandardStreams();
+
+/// Makes a new directory of the user's own (mode 0700 on POSIX, whatever the umask) in the temporary
+/// directory ($TMPDIR, else /tmp; the user's temporary directory on Windows), its name `prefix` and a random
+/// part, and returns its path. Throws Failure when it cannot be made.
+std::string makeTemporaryDirectory(const std::string& prefix);
+/// Makes the directory `path`, which must not exist yet (mode 0700 on POSIX). Throws Failure otherwise.
+void makeNewDirectory(const std::string& path);
+/// Makes the file `path`, which must not exist yet and is never reached through a link, and writes
+/// `content` into it. Throws Failure when it cannot be made or written whole.
+void makeNewFile(const std::string& path, std::string_view content);
 
 /// The C library's message for errno `error`.
 std::string errorText(int error);
@@ -28,6 +38,8 @@ bool localCalendar(std::int64_t seconds, std::tm& fields);
 
 /// True when standard output is a terminal.
 bool stdoutIsTerminal();
+/// True when standard error is a terminal.
+bool stderrIsTerminal();
 
 /// Gives standard output a buffer of its own where it is no console, before anything is written: the Windows
 /// C library writes a character device such as NUL unbuffered, a system call for each few bytes. Natively

@@ -1,17 +1,19 @@
 // zavutil's volume commands: volume information, directory listings, and the demonstration on a sample tree.
 #include "Commands.h"
 #include "Library.h"
+#include "LongListing.h"
 #include "Platform.h"
+#include "SequenceCommands.h"
 #include "System.h"
 #include "ZAVUtf8.h"
 
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace zavutil {
 
@@ -139,49 +141,9 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
     }
 }
 
-/// `name` as a terminal shows it unambiguously: control characters (C0, DEL, C1), bytes that are not
-/// UTF-8 and the backslash as backslash escapes (\t, \n, \001, \\), as ls -b writes them.
-std::string terminalText(const std::string& name) {
-    std::string out;
-    const auto octal = [&out](unsigned char byte) {
-        const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)),
-                               static_cast<char>('0' + ((byte >> 3) & 7)),
-                               static_cast<char>('0' + (byte & 7))};
-        out.append(digits, sizeof digits);
-    };
-    for (std::size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            static const char letters[] = "abtnvfr";
-            if (byte == '\\') {
-                out += "\\\\";
-            } else if (byte >= 7 && byte <= 13) {
-                out += '\\';
-                out += letters[byte - 7];
-            } else if (byte < 0x20 || byte == 0x7F) {
-                octal(byte);
-            } else {
-                out += static_cast<char>(byte);
-            }
-            ++i;
-            continue;
-        }
-        // One well-formed UTF-8 sequence (no overlong form, no surrogate); a C1 control is escaped as well.
-        std::uint32_t codePoint = 0;
-        const std::size_t length = zav::decodeUtf8(name.data(), name.size(), i, codePoint);
-        const bool c1 = length == 2 && codePoint < 0xA0;
-        if (length == 0 || c1) {
-            const std::size_t count = c1 ? length : 1;
-            for (std::size_t k = 0; k < count; ++k) {
-                octal(static_cast<unsigned char>(name[i + k]));
-            }
-            i += count;
-            continue;
-        }
-        out.append(name, i, length);
-        i += length;
-    }
-    return out;
+/// A name as the terminal shows it (terminalText), for the detailed listing's escaping.
+std::string escapedName(const std::string& name) {
+    return terminalText(name);
 }
 
 void addVolume(CLI::App& app, Action& action) {
@@ -210,8 +172,8 @@ void addVolume(CLI::App& app, Action& action) {
                 printLine(
                     jsonText(Json{{"root", root}, {"label", label}, {"serial", serial}, {"kind", kind}}));
             } else {
-                printLine(root);
-                printLine(label);
+                printValue(root);
+                printValue(label);
                 printLine(serial);
                 printLine(kind);
             }
@@ -229,6 +191,11 @@ void addLs(CLI::App& app, Action& action) {
         bool count = false;
         bool null = false;
         bool json = false;
+        bool longForm = false;
+        bool recursive = false;
+        bool utc = false;
+        std::uint32_t threads = 0;
+        SequenceOptions sequences;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
@@ -244,15 +211,40 @@ void addLs(CLI::App& app, Action& action) {
         command->add_flag("--count", options->count, "Print only the number of entries")->excludes(dates);
     CLI::Option* json = addJsonFlag(
         command, options->json, "Print one JSON object whose entries array is written as the entries come");
-    command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
-        ->excludes(json)
-        ->excludes(count);
+    CLI::Option* null =
+        command->add_flag("-0,--null", options->null, "End each entry with a NUL byte instead of a line end")
+            ->excludes(json)
+            ->excludes(count);
+    CLI::Option* longForm =
+        command
+            ->add_flag("-l,--long", options->longForm,
+                       "Print each entry's mode (d a r h s l: directory, archive, read-only, hidden, system, "
+                       "link), size and last-write time (ISO 8601 with its UTC offset) before its name; with "
+                       "--json, its size, modified, modified_ns and attributes")
+            ->excludes(dates);
+    CLI::Option* recursive = command->add_flag("-R,--recursive", options->recursive,
+                      "List the whole tree below the directory: each directory's entries, then its "
+                      "subdirectories' in order, as paths relative to it (dir\\name); links to directories "
+                      "are listed, not entered")
+        ->excludes(dates);
+    command->add_flag("--utc", options->utc, "Print times in UTC (Z) rather than local time")->needs(longForm);
+    command
+        ->add_option("--threads", options->threads,
+                     "With -R: how many directories are read at once, 1 to 8 (default: the processors, at most "
+                     "8); the output is the same whatever the number")
+        ->check(CLI::Range(1u, 8u))
+        ->needs(recursive);
+    addSequenceOptions(command, options->sequences, {dates, count, null, longForm});
     setFooter(command,
               "Entries come in the order the system lists them, one per line, as they are read; . and "
-              ".. are left out. On a terminal, control characters and backslashes in names are shown as "
-              "backslash escapes (\\t, \\001, \\\\); written to a file or pipe, names are as they are.\n" +
+              ".. are left out. With -l or -R the whole listing is read first; a directory below that "
+              "cannot be read is named on standard error and the rest is printed (exit status 1). On a "
+              "terminal, control characters and backslashes in names are shown as backslash escapes (\\t, "
+              "\\001; backslashes doubled then), as every value the tool prints to a terminal; written to a "
+              "file or pipe, names are as they are.\n" +
                   pathFormHelp());
     command->callback([&action, options] {
+        checkSequenceOptions(options->sequences);
         action = [options](LibrarySession&) {
             auto volume = openVolume(options->root);
             if (!options->dir.empty()) {
@@ -264,6 +256,24 @@ void addLs(CLI::App& app, Action& action) {
             const bool escape = !options->json && !options->null && stdoutIsTerminal();
             const char end = options->null ? '\0' : '\n';
             const Json head{{"root", root}, {"dir", options->dir}, {"pattern", options->pattern}};
+            if (options->sequences.sequences) {
+                return listSequences(*volume, options->pattern, options->sequences, options->recursive,
+                                     options->threads, options->json, escape, head, subject);
+            }
+            if (options->longForm || options->recursive) {
+                LongListingOptions detailed;
+                detailed.pattern = options->pattern;
+                detailed.longForm = options->longForm;
+                detailed.recursive = options->recursive;
+                detailed.utc = options->utc;
+                detailed.threads = options->threads;
+                detailed.count = options->count;
+                detailed.json = options->json;
+                detailed.null = options->null;
+                detailed.escape = escape;
+                detailed.escapeName = &escapedName;
+                return printLongListing(*volume, detailed, jsonText(head), subject);
+            }
             std::uint64_t entries = 0;
             // The JSON object opens with its first entry or at the end, so that a search the system refuses
             // before any entry prints no partial document.
@@ -324,51 +334,89 @@ void addLs(CLI::App& app, Action& action) {
     });
 }
 
-/// The sample tree of the demonstration: made in a new temporary directory, removed with the object.
+/// The sample tree of the demonstration: made in a new directory of the user's own in the temporary
+/// directory, every directory and file new (a name that exists fails the run), removed with the object
+/// whatever ends the run.
 class SampleTree {
 public:
-    SampleTree() {
-        const fs::path temp = fs::temp_directory_path();
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && _base.empty(); ++attempt) {
-            char name[40];
-            std::snprintf(name, sizeof name, "zavutil-demo-%08x", static_cast<unsigned>(random()));
-            if (fs::create_directory(temp / name)) {
-                _base = temp / name;
+    SampleTree() : _base(makeTemporaryDirectory("zavutil-demo-")) {
+        try {
+            const std::string media = _base + kSeparator + "media";
+            _made.push_back(media);
+            makeNewDirectory(media);
+            for (const char* directory : {"clips", "clips/reel1", "clips/reel2", "audio"}) {
+                _made.push_back(media + kSeparator + native(directory));
+                makeNewDirectory(_made.back());
             }
-        }
-        if (_base.empty()) {
-            throw std::runtime_error("cannot make a temporary directory in " + temp.u8string());
-        }
-        const fs::path media = _base / "media";
-        const char* files[] = {"clips/reel1/clip 01.mxf", "clips/reel1/clip 02.mxf",
-                               "clips/reel1/take.1.wav",  "clips/reel1/notes #1.txt",
-                               "clips/reel2/clip 03.mxf", "audio/mix.wav"};
-        for (const char* file : files) {
-            const fs::path path = media / fs::u8path(file);
-            fs::create_directories(path.parent_path());
-            std::ofstream(path, std::ios::binary) << "sample media of " << file << '\n';
+            const char* files[] = {"clips/reel1/clip 01.mxf", "clips/reel1/clip 02.mxf",
+                                   "clips/reel1/take.1.wav",  "clips/reel1/notes #1.txt",
+                                   "clips/reel2/clip 03.mxf", "audio/mix.wav"};
+            for (const char* file : files) {
+                _made.push_back(media + kSeparator + native(file));
+                makeNewFile(_made.back(), std::string("sample media of ") + file + "\n");
+            }
+        } catch (...) {
+            remove();
+            throw;
         }
     }
-    ~SampleTree() {
-        std::error_code ignored;
-        fs::remove_all(_base, ignored);
-    }
+    ~SampleTree() { remove(); }
     SampleTree(const SampleTree&) = delete;
     SampleTree& operator=(const SampleTree&) = delete;
 
     /// The root of the sample media, in the platform's own form.
-    std::string media() const { return (_base / "media").u8string(); }
+    std::string media() const { return _base + kSeparator + "media"; }
+
+    /// Removes the tree; throws Failure when it cannot (once: the destructor then does nothing).
+    void removeOrFail() {
+        const std::string base = _base;
+        const std::error_code error = remove();
+        if (error) {
+            throw Failure{0, base, "the sample tree cannot be removed: " + error.message()};
+        }
+    }
 
 private:
-    fs::path _base;
+#if defined(_WIN32)
+    static constexpr char kSeparator = '\\';
+#else
+    static constexpr char kSeparator = '/';
+#endif
+    static std::string native(std::string path) {
+        for (char& c : path) {
+            c = c == '/' ? kSeparator : c;
+        }
+        return path;
+    }
+    /// What the tree holds is removed by name, last made first, which needs no descriptor (a run short of
+    /// them still leaves nothing behind); anything else in it then goes with the whole directory.
+    std::error_code remove() noexcept {
+        std::error_code error;
+        if (_base.empty()) {
+            return error;
+        }
+        for (auto made = _made.rbegin(); made != _made.rend(); ++made) {
+            fs::remove(fs::u8path(*made), error);
+        }
+        error.clear();
+        if (!fs::remove(fs::u8path(_base), error) && error) {
+            error.clear();
+            fs::remove_all(fs::u8path(_base), error);
+        }
+        _base.clear();
+        _made.clear();
+        return error;
+    }
+
+    std::string _base;
+    std::vector<std::string> _made; ///< the paths made, in order
 };
 
 /// Prints "label  value" with the labels in one column.
 void printField(const std::string& label, const std::string& value) {
     std::string line = label;
     line.resize(16, ' ');
-    printLine(line + value);
+    printLine(line + shownOnTerminal(value));
 }
 
 int runDemo(LibrarySession& session) {
@@ -399,7 +447,7 @@ int runDemo(LibrarySession& session) {
             const std::string urlText = takeText(url);
             CheckResult(UTIL::ZAVSplitPath(pathText.InArg(), &name));
             const std::string nameText = takeText(name);
-            printLine((entry.modified.empty() ? "-" : entry.modified) + "  " + entry.name);
+            printLine((entry.modified.empty() ? "-" : entry.modified) + "  " + shownOnTerminal(entry.name));
             printField("    url", urlText);
             printField("    file name", nameText);
         });
@@ -416,7 +464,9 @@ int runDemo(LibrarySession& session) {
     } catch (std::int32_t code) {
         throw Failure{code, tree.media(), ""};
     }
-    printField("log file", session.logFile());
+    printField("log file", session.logFile().empty() ? "(none)" : session.logFile());
+    volume.reset();
+    tree.removeOrFail();
     return 0;
 }
 
@@ -432,6 +482,10 @@ void addDemo(CLI::App& app, Action& action) {
 }
 
 } // namespace
+
+std::string terminalName(const std::string& name) {
+    return terminalText(name);
+}
 
 void addVolumeCommands(CLI::App& app, Action& action) {
     addVolume(app, action);

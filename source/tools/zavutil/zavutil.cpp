@@ -23,7 +23,9 @@ void printError(const std::string& text) {
 } // namespace
 
 void reportFailure(const std::string& command, const Failure& failure) {
-    const std::string line = failureLine(command, failure);
+    // The value and the detail echo what was given or found: shown as a terminal may show them.
+    const std::string line = failureLine(
+        command, Failure{failure.code, shownOnErrorTerminal(failure.subject), shownOnErrorTerminal(failure.detail)});
     std::fflush(stdout); // what was printed before the failure comes first
     printError(line);
 }
@@ -119,7 +121,8 @@ std::vector<std::string> optionNames(const CLI::App& app, const CLI::App* comman
 }
 
 bool takesValue(const CLI::Option* option) {
-    return option->get_type_size_max() > 0;
+    // A flag has a type size of 1 too, but expects no value.
+    return option->get_type_size_max() > 0 && option->get_expected_max() > 0;
 }
 
 /// Finds the command and checks every option word before CLI11 reads the line, so that an unknown command
@@ -194,7 +197,7 @@ int usageError(const std::string& command, const std::string& text) {
     std::fflush(stdout);
     const std::string where = command.empty() ? "" : command + ": ";
     const std::string help = command.empty() ? "zavutil --help" : "zavutil " + command + " --help";
-    printError("zavutil: " + where + text + "\nRun " + help + " for more information.");
+    printError("zavutil: " + where + shownOnErrorTerminal(text) + "\nRun " + help + " for more information.");
     return kExitUsage;
 }
 
@@ -204,6 +207,7 @@ int usageError(const std::string& command, const std::string& text) {
 
 int main(int argc, char** argv) {
     using namespace zavutil;
+    openMissingStandardStreams(); // before anything else is opened
     bufferStandardOutput();
     const std::vector<std::string> arguments = utf8Arguments(argc, argv);
 
@@ -214,10 +218,14 @@ int main(int argc, char** argv) {
     std::string logDir;
     app.add_option("--log-dir", logDir,
                    std::string("Directory of the log file (default: the directory that ") + kLogDirVariable +
-                       " names, else the user's own: $XDG_STATE_HOME/zavutil or ~/.local/state/zavutil, "
-                       "%LOCALAPPDATA%\\zavutil on Windows)");
+                       " names, no log when it is set but empty, else the user's own: $XDG_STATE_HOME/zavutil "
+                       "or ~/.local/state/zavutil, %LOCALAPPDATA%\\zavutil on Windows). On Linux, in a directory that "
+                       "others may write to, the log goes into the user's own ZAVLogger-UID directory there. "
+                       "A log that cannot be opened is told once and the command runs without it");
+    bool noLog = false;
+    app.add_flag("--no-log", noLog, "Write no log file (as an empty " + std::string(kLogDirVariable) + " does)");
     app.require_subcommand(1);
-    app.fallthrough(); // --log-dir may also follow the command
+    app.fallthrough(); // --log-dir and --no-log may also follow the command
     setFooter(&app, std::string(kExitHelp) + "\n" + pathFormHelp());
 
     Action action;
@@ -265,7 +273,7 @@ int main(int argc, char** argv) {
 
     command = app.get_subcommands().front()->get_name();
     try {
-        LibrarySession session(logDir);
+        LibrarySession session(logDir, noLog);
         const int status = action(session);
         finishOutput();
         return status;

@@ -6,6 +6,9 @@
 #include "startup/ZAVStartupInternal.h"
 #include "ZAVDriveMapping.h"
 #include "ZAVFileNameCodec.h"
+#if !defined(_WIN32)
+#include "ZAVLogPlacePosix.h"
+#endif
 #include "ZAVHostRef.h"
 #include "ZAVLogger.h"
 #include "ZAVStartup.h"
@@ -47,7 +50,8 @@ std::int32_t startWith(IQRXComponentFactory* factory, const char* logDir) {
 }
 
 /// Where the file of the library's log name `name` is: on Linux the native path the sink writes, found as
-/// the file-system layer places a Windows path; elsewhere (or when it cannot be placed) the name itself.
+/// the file-system layer places a Windows path and as the reference host's sink places a log in a shared
+/// directory; elsewhere (or when it cannot be placed) the name itself.
 std::string nativeLogPath(const std::string& name) {
 #if defined(_WIN32)
     return name;
@@ -64,7 +68,7 @@ std::string nativeLogPath(const std::string& name) {
     if (zav::posixPathFor(resolved, zav::driveMapFromEnvironment(), native) != zav::kErrorSuccess) {
         return name;
     }
-    return native;
+    return zav::logFilePlace(native); // in the user's own directory where the directory is shared
 #endif
 }
 

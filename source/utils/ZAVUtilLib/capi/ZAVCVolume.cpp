@@ -65,55 +65,48 @@ std::int32_t systemFailure(std::uint32_t error) {
     return static_cast<std::int32_t>(0x80070000u | (error & 0xFFFFu));
 }
 
-std::int64_t ticksOf(const UTIL::fs::FileTime& time) {
-    return time.ticks > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(time.ticks);
-}
-
-bool isDotName(const Text16& name) {
-    return name.size() <= 2 && !name.empty() && name[0] == '.' && (name.size() == 1 || name[1] == '.');
-}
-
-/// Reads the listing of the volume's current directory.
-std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::uint32_t flags, Listing& listing) {
-    const Text16 directory = takeUnits(volume.GetFullPath());
-    if (directory.empty()) {
-        return E_POINTER;
+/// The Windows file time of `time`: 100-ns ticks since 1601 (0 before it, the largest value past its end).
+std::int64_t ticksOf(const UTIL::ZAVTime& time) {
+    constexpr std::int64_t kEpochSeconds = 11644473600; // from 1601-01-01 to 1970-01-01
+    constexpr std::int64_t kTicksPerSecond = 10000000;
+    if (time.seconds < -kEpochSeconds) {
+        return 0;
     }
+    if (time.seconds > INT64_MAX / kTicksPerSecond - kEpochSeconds - 1) {
+        return INT64_MAX;
+    }
+    return (time.seconds + kEpochSeconds) * kTicksPerSecond + time.nanoseconds / 100;
+}
+
+/// Reads the listing of the volume's current directory: the volume's own listing, taken whole.
+std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::uint32_t flags, Listing& listing) {
     const UTIL::ZAVString patternString(pattern.c_str());
-    std::uint32_t cookie = 0;
-    Text16 path = directory;
-    for (IQRXString* next = volume.GetFirstFile(patternString.InArg(), cookie); next != nullptr;
-         next = volume.GetNextFile(cookie)) {
-        const Text16 name = takeUnits(next);
-        if (isDotName(name) && (flags & ZAV_LIST_DOTS) == 0) {
-            continue;
-        }
+    UTIL::ZAVListOptions options;
+    options.details = (flags & ZAV_LIST_DETAILS) != 0;
+    options.dots = (flags & ZAV_LIST_DOTS) != 0;
+    UTIL::ZAVListing entries;
+    volume.ListEntries(patternString.InArg(), options, entries);
+    if (entries.GetErrorCount() != 0) {
+        return systemFailure(entries.GetError(0)->error);
+    }
+    const std::size_t count = entries.GetCount();
+    listing.records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const UTIL::ZAVEntry& entry = *entries.GetEntry(i);
         EntryRecord record;
-        path.resize(directory.size());
-        path += name;
-        if ((flags & ZAV_LIST_DETAILS) != 0) {
-            UTIL::fs::FileAttributeData data;
-            if (UTIL::fs::getFileAttributesEx(path.c_str(), data) == UTIL::fs::kErrorSuccess) {
-                record.attributes = data.attributes;
-                record.size = data.fileSize;
-                record.created = ticksOf(data.creationTime);
-                record.accessed = ticksOf(data.lastAccessTime);
-                record.modified = ticksOf(data.lastWriteTime);
-            }
-            record.kind = (record.attributes & UTIL::fs::kAttributeDirectory) != 0 ? ZAV_ENTRY_DIRECTORY : ZAV_ENTRY_FILE;
-        } else {
-            record.kind = UTIL::fs::pathIsDirectory(path.c_str()) ? ZAV_ENTRY_DIRECTORY : ZAV_ENTRY_FILE;
+        record.kind = entry.kind == UTIL::kEntryKindDirectory ? ZAV_ENTRY_DIRECTORY : ZAV_ENTRY_FILE;
+        if (options.details) {
+            record.attributes = entry.attributes;
+            record.size = entry.size;
+            record.created = ticksOf(entry.creationTime);
+            record.accessed = ticksOf(entry.lastAccessTime);
+            record.modified = ticksOf(entry.lastWriteTime);
         }
-        const std::string text = textOf(name.c_str(), true);
+        const std::string text = textOf(entries.GetName(i), true);
         record.nameOffset = listing.names.size();
         record.nameSize = static_cast<std::uint32_t>(text.size());
         listing.names.append(text.c_str(), text.size() + 1);
         listing.records.push_back(record);
-    }
-    const std::uint32_t error = volume.GetLastSearchError();
-    if (error != UTIL::fs::kErrorNoMoreFiles && error != UTIL::fs::kErrorFileNotFound &&
-        error != UTIL::fs::kErrorSuccess) {
-        return systemFailure(error);
     }
     return 0;
 }

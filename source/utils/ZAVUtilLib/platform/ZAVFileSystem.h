@@ -96,18 +96,33 @@ struct FileAttributeData {
     std::uint64_t fileSize = 0;
 };
 
+/// An instant at the precision the system keeps: seconds since 1970-01-01 00:00:00 UTC (rounded down, any
+/// sign) and the nanoseconds past them (0..999,999,999). It holds every FILETIME and every POSIX time.
+struct ExactTime {
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+};
+
 /// One entry of an enumeration (WIN32_FIND_DATAW): the bare name, no directory part.
 struct FindData {
     std::uint32_t attributes = 0;
     FileTime lastWriteTime;
     std::uint64_t fileSize = 0;
     Text16 fileName;
+    /// With FindDetail::Full, the three times at the system's own precision (a POSIX system's nanoseconds,
+    /// Windows' 100-ns ticks); creation is the birth time where the file system keeps one, else the status
+    /// change time.
+    ExactTime creation;
+    ExactTime lastAccess;
+    ExactTime lastWrite;
 };
 
 /// What an enumeration gives besides each entry's name.
 enum class FindDetail {
-    Full,     ///< attributes, last-write time and size too, as WIN32_FIND_DATAW holds them
+    Full,     ///< attributes, times and size too, as WIN32_FIND_DATAW holds them
     NameOnly, ///< the name; the other fields may stay zero (on POSIX: no status call per entry)
+    Kind,     ///< the name and, in the attributes, kAttributeDirectory and kAttributeReparsePoint alone (on
+              ///< POSIX from the directory read; a status call only for a link or an unknown type)
 };
 
 class FindHandle;

@@ -22,6 +22,13 @@ FileTime fileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds) {
     return FileTime{since1601 * kTicksPerSecond + nanoseconds / 100};
 }
 
+ExactTime exactTimeFromFileTime(const FileTime& time) {
+    ExactTime exact;
+    exact.seconds = unixSecondsFromFileTime(time);
+    exact.nanoseconds = static_cast<std::uint32_t>(time.ticks % kTicksPerSecond) * 100u;
+    return exact;
+}
+
 std::int64_t unixSecondsFromFileTime(const FileTime& time) {
     return static_cast<std::int64_t>(time.ticks / kTicksPerSecond) -
            static_cast<std::int64_t>(kUnixEpochTicks / kTicksPerSecond);

@@ -14,6 +14,9 @@ inline constexpr std::uint64_t kUnixEpochTicks = 116444736000000000u;
 /// The FileTime of a POSIX time (seconds since 1970 and nanoseconds); instants before 1601 give 0.
 FileTime fileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds);
 
+/// The exact instant of `time` (every FILETIME, 1601 to 30828, has one).
+ExactTime exactTimeFromFileTime(const FileTime& time);
+
 /// The POSIX seconds (rounded down) of `time`.
 std::int64_t unixSecondsFromFileTime(const FileTime& time);
 

@@ -250,27 +250,148 @@ int compareNames(const unsigned short* left, std::size_t leftSize, const unsigne
     return tie;
 }
 
-bool NameListing::add(const Text16& name) {
-    const std::size_t offset = _units.size();
-    if (name.size() > 0xFFFF || offset + name.size() + 1 > 0xFFFFFFFFu) {
+bool NameListing::add(const unsigned short* units, std::size_t size, unsigned char type) {
+    if (size > kMaxNameUnits) {
         return false;
     }
-    _units.push_back(static_cast<unsigned short>(name.size()));
-    _units.insert(_units.end(), name.begin(), name.end());
-    try {
-        _offsets.push_back(static_cast<std::uint32_t>(offset));
-    } catch (...) {
-        _units.resize(offset);
-        throw;
+    const std::size_t needed = size + 1;
+    if (_blocks.empty() || _blocks.back().capacity - _blocks.back().used < needed) {
+        if (_blocks.size() == (std::size_t{1} << (32 - kBlockBits))) {
+            return false;
+        }
+        // Blocks grow from 256 units to the largest, so that a small listing holds little.
+        const std::size_t capacity =
+            _blocks.empty() ? 256 : std::min(kMaxBlockUnits, _blocks.back().capacity * 2);
+        Block block;
+        block.units.reset(new unsigned short[capacity]);
+        block.capacity = capacity;
+        _blocks.push_back(std::move(block));
     }
+    Block& block = _blocks.back();
+    const auto position = static_cast<std::uint32_t>(((_blocks.size() - 1) << kBlockBits) | block.used);
+    _positions.push_back(position); // the one step that may fail, before the block changes
+    unsigned short* head = block.units.get() + block.used;
+    head[0] = static_cast<unsigned short>(size | (static_cast<unsigned>(type & 0xF) << 12));
+    std::copy(units, units + size, head + 1);
+    block.used += needed;
     return true;
 }
 
+void NameListing::shrinkToFit() {
+    if (!_blocks.empty() && _blocks.back().used != _blocks.back().capacity) {
+        Block& last = _blocks.back();
+        std::unique_ptr<unsigned short[]> exact(new unsigned short[last.used]);
+        std::copy(last.units.get(), last.units.get() + last.used, exact.get());
+        last.units = std::move(exact);
+        last.capacity = last.used;
+    }
+    if (_positions.capacity() != _positions.size()) {
+        std::vector<std::uint32_t>(_positions.begin(), _positions.end()).swap(_positions);
+    }
+    if (_blocks.capacity() != _blocks.size()) {
+        std::vector<Block> blocks;
+        blocks.reserve(_blocks.size());
+        for (Block& block : _blocks) {
+            blocks.push_back(std::move(block)); // moves of owners, which cannot fail
+        }
+        _blocks.swap(blocks);
+    }
+}
+
+std::size_t NameListing::memoryBytes() const {
+    std::size_t bytes = _positions.capacity() * sizeof(std::uint32_t) + _blocks.capacity() * sizeof(Block);
+    for (const Block& block : _blocks) {
+        bytes += block.capacity * sizeof(unsigned short);
+    }
+    return bytes;
+}
+
+namespace {
+
+/// One name in the sort: twelve of its upper-cased units from the level being sorted, four to a word in the
+/// order of their comparison (zero past the name's end, which no unit of a name is, so a shorter name sorts
+/// first), and its position. Twelve units tell most names of a directory apart at the first level, whose
+/// keys are made in the order the names were read.
+struct SortKey {
+    std::uint64_t words[3];
+    std::uint32_t position;
+};
+
+// A function object, so that the sort inlines the comparison.
+struct KeyLess {
+    bool operator()(const SortKey& left, const SortKey& right) const {
+        if (left.words[0] != right.words[0]) {
+            return left.words[0] < right.words[0];
+        }
+        if (left.words[1] != right.words[1]) {
+            return left.words[1] < right.words[1];
+        }
+        return left.words[2] < right.words[2];
+    }
+};
+
+bool sameKey(const SortKey& left, const SortKey& right) {
+    return left.words[0] == right.words[0] && left.words[1] == right.words[1] && left.words[2] == right.words[2];
+}
+
+} // namespace
+
 void NameListing::sortByCollation() {
-    const unsigned short* const units = _units.data();
-    std::sort(_offsets.begin(), _offsets.end(), [units](std::uint32_t left, std::uint32_t right) {
-        return compareNames(units + left + 1, units[left], units + right + 1, units[right]) < 0;
-    });
+    constexpr std::size_t kUnitsPerKey = 12;
+    std::vector<SortKey> keys(_positions.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i].position = _positions[i];
+    }
+    // Most-significant-key-first: the names are sorted by their first twelve upper-cased units, then each
+    // run of names equal in them by the next twelve, and so on. A run of names equal in upper case to their
+    // end (they differ only in case) is ordered by compareNames.
+    struct Range {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t level;
+    };
+    std::vector<Range> pending{{0, keys.size(), 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        const std::size_t first = range.level * kUnitsPerKey;
+        for (std::size_t i = range.begin; i < range.end; ++i) {
+            const Name name = nameAt(keys[i].position);
+            std::uint64_t* const words = keys[i].words;
+            words[0] = words[1] = words[2] = 0;
+            const std::size_t last = std::min(name.size, first + kUnitsPerKey);
+            for (std::size_t at = first; at < last; ++at) {
+                const std::size_t k = at - first;
+                words[k / 4] |= static_cast<std::uint64_t>(upcaseUnit(name.units[at])) << (16 * (3 - k % 4));
+            }
+        }
+        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(range.begin),
+                  keys.begin() + static_cast<std::ptrdiff_t>(range.end), KeyLess());
+        for (std::size_t run = range.begin; run < range.end;) {
+            std::size_t end = run + 1;
+            while (end < range.end && sameKey(keys[end], keys[run])) {
+                ++end;
+            }
+            if (end - run > 1) {
+                // Equal keys end at the same unit: past this level when the last unit is zero.
+                if ((keys[run].words[2] & 0xFFFF) == 0) {
+                    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(run),
+                              keys.begin() + static_cast<std::ptrdiff_t>(end),
+                              [this](const SortKey& left, const SortKey& right) {
+                                  const Name l = nameAt(left.position);
+                                  const Name r = nameAt(right.position);
+                                  return compareNames(l.units, l.size, r.units, r.size) < 0;
+                              });
+                } else {
+                    pending.push_back({run, end, range.level + 1});
+                }
+            }
+            run = end;
+        }
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        _positions[i] = keys[i].position;
+    }
 }
 
 } // namespace UTIL::fs

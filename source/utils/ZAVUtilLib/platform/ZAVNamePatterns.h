@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace UTIL::fs {
@@ -66,46 +67,53 @@ private:
 int compareNames(const unsigned short* left, std::size_t leftSize, const unsigned short* right,
                  std::size_t rightSize);
 
-/// The names of one directory listing held compactly: their units one after another, each after a unit
-/// that holds its length, and one 32-bit offset per name. About 2 bytes a unit and 6 a name; no object per
-/// name.
+/// The names of one directory listing held compactly: their units one after another in blocks that are
+/// never moved (a growing listing copies nothing), each name after a unit that holds its length and a 4-bit
+/// tag, and one 32-bit position per name. About 2 bytes a unit and 6 a name; no object per name.
 class NameListing {
 public:
     /// A name as the listing holds it.
     struct Name {
         const unsigned short* units;
         std::size_t size;
+        unsigned char type; ///< the tag it was added with
     };
-    /// Appends `name` (at most 0xFFFF units, as any name is). False, with nothing added, when the listing
-    /// cannot hold more (its offsets are 32 bits) or the name is longer. Throws only std::bad_alloc.
-    bool add(const Text16& name);
-    /// Orders the names by compareNames.
+    /// The longest name a listing holds, in units (a name on disk has at most 255 bytes, and so units).
+    static constexpr std::size_t kMaxNameUnits = 0x0FFF;
+    /// Appends `name` (at most kMaxNameUnits units) with `type`, a tag of 4 bits that the listing keeps
+    /// beside it (the directory reading's type of the entry). False, with nothing added, when the listing
+    /// cannot hold more (65,536 blocks) or the name is longer. Throws only std::bad_alloc.
+    bool add(const Text16& name, unsigned char type = 0) { return add(name.data(), name.size(), type); }
+    bool add(const unsigned short* units, std::size_t size, unsigned char type = 0);
+    /// Orders the names by compareNames. The sort compares keys made once per name and level: each name's
+    /// upper-cased units, twelve at a time as three 64-bit words, so that most comparisons read no name.
     void sortByCollation();
-    /// Gives back the storage that growing left unused (by copies of the exact size: shrink_to_fit may
-    /// swallow a failed allocation). Throws only std::bad_alloc, the listing then as it was.
-    void shrinkToFit() {
-        if (_units.capacity() != _units.size()) {
-            std::vector<unsigned short>(_units.begin(), _units.end()).swap(_units);
-        }
-        if (_offsets.capacity() != _offsets.size()) {
-            std::vector<std::uint32_t>(_offsets.begin(), _offsets.end()).swap(_offsets);
-        }
-    }
+    /// Gives back the storage that growing left unused (the last block and the positions, by copies of the
+    /// exact size). Throws only std::bad_alloc, the listing then as it was.
+    void shrinkToFit();
     /// The number of names.
-    std::size_t size() const { return _offsets.size(); }
+    std::size_t size() const { return _positions.size(); }
     /// The name at `index` (below size()).
-    Name at(std::size_t index) const {
-        const std::uint32_t offset = _offsets[index];
-        return {_units.data() + offset + 1, _units[offset]};
-    }
+    Name at(std::size_t index) const { return nameAt(_positions[index]); }
     /// The bytes the listing holds in its storage.
-    std::size_t memoryBytes() const {
-        return _units.capacity() * sizeof(unsigned short) + _offsets.capacity() * sizeof(std::uint32_t);
-    }
+    std::size_t memoryBytes() const;
 
 private:
-    std::vector<unsigned short> _units;
-    std::vector<std::uint32_t> _offsets;
+    /// A position: the block's index in the upper 16 bits, the unit's index in the block below them.
+    static constexpr unsigned kBlockBits = 16;
+    static constexpr std::size_t kMaxBlockUnits = std::size_t{1} << kBlockBits;
+    Name nameAt(std::uint32_t position) const {
+        const unsigned short* head =
+            _blocks[position >> kBlockBits].units.get() + (position & (kMaxBlockUnits - 1));
+        return {head + 1, static_cast<std::size_t>(*head & kMaxNameUnits), static_cast<unsigned char>(*head >> 12)};
+    }
+    struct Block {
+        std::unique_ptr<unsigned short[]> units;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    std::vector<Block> _blocks;
+    std::vector<std::uint32_t> _positions;
 };
 
 } // namespace UTIL::fs

@@ -1,0 +1,128 @@
+// Tests of the C interface's listing against the C++ listing with details on the same tree: the same
+// entries, kinds, attributes, sizes and times (as Windows file times), with and without the dot entries.
+#include "EntryOracle.h"
+#include "HostFixture.h"
+#include "TempTree.h"
+#include "ZAVListing.h"
+#include "ZAVString.h"
+#include "ZAVUtilLibC.h"
+#include "ZAVVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zavtest::TempTree;
+
+std::string utf8Of(const unsigned short* units) {
+    const UTIL::ZAVString view(units);
+    UTIL::ZAVString copy(view);
+    copy.ConvertTo(kUnicodeTypeUTF8);
+    return reinterpret_cast<const char*>(copy.GetUTF8String());
+}
+
+/// The Windows file time of a C++ listing's time.
+std::int64_t ticksOf(const UTIL::ZAVTime& time) {
+    return (time.seconds + 11644473600LL) * 10000000LL + time.nanoseconds / 100;
+}
+
+class CInterfaceListingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        _logDir = zavtest::freshTestDirectory("logs");
+        ASSERT_EQ(ZAV_RESULT_OK, zav_start(_logDir.c_str()));
+        _tree.makeDirectory("clips/reel1");
+        _tree.makeFile("b.mxf", "12345");
+        _tree.makeFile("A.mxf", "1");
+        _tree.makeFile(".hidden", "");
+        _tree.makeFile("clips/reel1/take.1.wav", "wave");
+        ASSERT_TRUE(zavtest::setEntryTimes(_tree.path("A.mxf"), {-1, 500}, {2147483648, 123456700}));
+        _root = zavtest::utf8(_tree.windowsPath());
+        ASSERT_EQ(ZAV_RESULT_OK, zav_volume_open(_root.c_str(), &_volume));
+        const UTIL::ZAVString root(reinterpret_cast<const unsigned char*>(_root.c_str()));
+        _cpp = std::make_unique<UTIL::ZAVVolume>(root.InArg());
+    }
+    void TearDown() override {
+        _cpp.reset();
+        zav_volume_close(_volume);
+        zav_stop();
+    }
+
+    std::vector<zav_entry> cEntries(const char* pattern, std::uint32_t flags, zav_listing*& listing) {
+        EXPECT_EQ(ZAV_RESULT_OK, zav_volume_list(_volume, pattern, flags, &listing));
+        std::size_t count = 0;
+        EXPECT_EQ(ZAV_RESULT_OK, zav_listing_count(listing, &count));
+        std::vector<zav_entry> entries(count);
+        std::size_t written = 0;
+        if (count != 0) {
+            entries[0].struct_size = sizeof(zav_entry);
+            EXPECT_EQ(ZAV_RESULT_OK, zav_listing_entries(listing, 0, entries.data(), count, &written));
+        }
+        EXPECT_EQ(count, written);
+        return entries;
+    }
+
+    void cppListing(const char* pattern, const UTIL::ZAVListOptions& options, UTIL::ZAVListing& listing) {
+        const UTIL::ZAVString text(reinterpret_cast<const unsigned char*>(pattern));
+        ASSERT_EQ(0, _cpp->ListEntries(text.InArg(), options, listing));
+    }
+
+    std::string _logDir;
+    TempTree _tree;
+    std::string _root;
+    zav_volume* _volume = nullptr;
+    std::unique_ptr<UTIL::ZAVVolume> _cpp;
+};
+
+TEST_F(CInterfaceListingTest, EntriesAreTheCppListingsWithTheirDetails) {
+    for (const char* pattern : {"*", "*.MXF", "nothing*"}) {
+        for (const bool dots : {false, true}) {
+            SCOPED_TRACE(std::string(pattern) + (dots ? " with dots" : ""));
+            zav_listing* listing = nullptr;
+            const std::vector<zav_entry> entries =
+                cEntries(pattern, ZAV_LIST_DETAILS | (dots ? ZAV_LIST_DOTS : 0u), listing);
+            UTIL::ZAVListOptions options;
+            options.dots = dots;
+            UTIL::ZAVListing cpp;
+            cppListing(pattern, options, cpp);
+            ASSERT_EQ(cpp.GetCount(), entries.size());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const UTIL::ZAVEntry& expected = *cpp.GetEntry(i);
+                SCOPED_TRACE(entries[i].name);
+                EXPECT_EQ(utf8Of(cpp.GetName(i)), entries[i].name);
+                EXPECT_EQ(static_cast<std::uint32_t>(expected.kind), entries[i].kind);
+                EXPECT_EQ(expected.attributes, entries[i].attributes);
+                EXPECT_EQ(expected.size, entries[i].size);
+                EXPECT_EQ(ticksOf(expected.creationTime), entries[i].created);
+                EXPECT_EQ(ticksOf(expected.lastAccessTime), entries[i].accessed);
+                EXPECT_EQ(ticksOf(expected.lastWriteTime), entries[i].modified);
+            }
+            zav_listing_free(listing);
+        }
+    }
+}
+
+TEST_F(CInterfaceListingTest, TimesAreWindowsFileTimesAtTheirFullPrecision) {
+    zav_listing* listing = nullptr;
+    const std::vector<zav_entry> entries = cEntries("A.mxf", ZAV_LIST_DETAILS, listing);
+    ASSERT_EQ(1u, entries.size());
+    zavtest::ReportedEntry reported;
+    ASSERT_TRUE(zavtest::reportedEntry(_tree.path("A.mxf"), "A.mxf", reported));
+    // Past 2038 and at 100 ns; before 1970, where the file system keeps it.
+    EXPECT_EQ((2147483648LL + 11644473600LL) * 10000000LL + 1234567, entries[0].modified);
+    EXPECT_EQ(ticksOf(reported.lastAccess), entries[0].accessed);
+    zav_listing_free(listing);
+    // Without details, the name and kind alone.
+    const std::vector<zav_entry> plain = cEntries("*", 0, listing);
+    ASSERT_EQ(4u, plain.size());
+    EXPECT_EQ(ZAV_ENTRY_DIRECTORY, static_cast<int>(plain[3].kind));
+    EXPECT_STREQ("clips", plain[3].name);
+    EXPECT_EQ(0, plain[3].modified);
+    zav_listing_free(listing);
+}
+
+} // namespace
