@@ -8,10 +8,13 @@ install(TARGETS ZAVUtilLib QRXHost EXPORT ZAVUtilLibTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
-        FILES_MATCHING PATTERN "*.h")
-install(FILES ${PROJECT_BINARY_DIR}/include/ZAVVersion.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+# Every header of include/ZAVUtilLib/ goes to a folder of its own, so that its generic names (QRXHost.h,
+# ZAVExport.h) stay out of the system's include directory; the targets and the .pc files name that folder,
+# so that #include "ZAVUtilLib.h" works as in the build tree.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ZAVUtilLib/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZAVUtilLib
+        COMPONENT development FILES_MATCHING PATTERN "*.h")
+install(FILES ${PROJECT_BINARY_DIR}/include/ZAVUtilLib/ZAVVersion.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZAVUtilLib COMPONENT development)
 
 set(zav_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/ZAVUtilLib)
 install(EXPORT ZAVUtilLibTargets NAMESPACE ZAVUtilLib:: DESTINATION ${zav_cmake_dir} COMPONENT development)

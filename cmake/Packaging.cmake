@@ -67,4 +67,30 @@ The package zavutil: timecodes, AAF time stamps, MobIDs, file URLs, volume listi
 logging from Python, through the library's C interface with ctypes.")
 endif()
 
+# The license and the notices go with every package: in each Debian package as Debian places them
+# (/usr/share/doc/PACKAGE/copyright), at the top of the Windows archive beside a README of its own.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+if(WIN32)
+    set(ZAV_VERSION ${PROJECT_VERSION})
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        set(ZAV_WINDOWS 64-bit)
+    else()
+        set(ZAV_WINDOWS 32-bit)
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/package/README-windows.txt ${PROJECT_BINARY_DIR}/README.txt @ONLY
+                   NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/cmake/package/copyright
+                  ${PROJECT_BINARY_DIR}/README.txt
+            DESTINATION . COMPONENT runtime)
+else()
+    foreach(package ${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME}:runtime ${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME}:development
+                    ${CPACK_DEBIAN_TOOL_PACKAGE_NAME}:tool ${CPACK_DEBIAN_PYTHON_PACKAGE_NAME}:python)
+        string(REPLACE ":" ";" package ${package})
+        list(GET package 0 name)
+        list(GET package 1 component)
+        install(FILES ${PROJECT_SOURCE_DIR}/cmake/package/copyright
+                DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${name} COMPONENT ${component})
+    endforeach()
+endif()
+
 include(CPack)

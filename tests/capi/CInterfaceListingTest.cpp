@@ -7,10 +7,13 @@
 #include "ZAVString.h"
 #include "ZAVUtilLibC.h"
 #include "ZAVVolume.h"
+#include "volume/ZAVVolumeWalk.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,86 @@ TEST_F(CInterfaceListingTest, TimesAreWindowsFileTimesAtTheirFullPrecision) {
     EXPECT_EQ(ZAV_ENTRY_DIRECTORY, static_cast<int>(plain[3].kind));
     EXPECT_STREQ("clips", plain[3].name);
     EXPECT_EQ(0, plain[3].modified);
+    zav_listing_free(listing);
+}
+
+std::vector<zav_entry> walked(zav_volume* volume, std::uint32_t flags, std::int32_t depth, std::uint32_t threads,
+                              zav_listing*& listing) {
+    EXPECT_EQ(ZAV_RESULT_OK, zav_volume_walk(volume, "*", flags, depth, threads, &listing));
+    std::size_t count = 0;
+    EXPECT_EQ(ZAV_RESULT_OK, zav_listing_count(listing, &count));
+    std::vector<zav_entry> entries(count);
+    std::size_t written = 0;
+    if (count != 0) {
+        entries[0].struct_size = sizeof(zav_entry);
+        EXPECT_EQ(ZAV_RESULT_OK, zav_listing_entries(listing, 0, entries.data(), count, &written));
+    }
+    return entries;
+}
+
+TEST_F(CInterfaceListingTest, AWalkIsTheCppWalkWithPathsAndDepths) {
+    for (const std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        zav_listing* listing = nullptr;
+        const std::vector<zav_entry> entries = walked(_volume, ZAV_LIST_DETAILS, -1, threads, listing);
+        const UTIL::ZAVString star(reinterpret_cast<const unsigned char*>("*"));
+        UTIL::ZAVListOptions options;
+        options.threads = threads;
+        UTIL::ZAVListing cpp;
+        ASSERT_EQ(0, _cpp->WalkEntries(star.InArg(), options, cpp));
+        ASSERT_EQ(cpp.GetCount(), entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const UTIL::ZAVEntry& expected = *cpp.GetEntry(i);
+            EXPECT_EQ(utf8Of(cpp.GetPath(i)), entries[i].path);
+            EXPECT_EQ(std::string(entries[i].path).size(), entries[i].path_size);
+            EXPECT_EQ(utf8Of(cpp.GetName(i)), entries[i].name);
+            EXPECT_EQ(expected.depth, entries[i].depth);
+            EXPECT_EQ(expected.size, entries[i].size);
+            EXPECT_EQ(ticksOf(expected.lastWriteTime), entries[i].modified);
+        }
+        ASSERT_EQ(6u, entries.size());
+        EXPECT_STREQ("clips\\reel1\\take.1.wav", entries[5].path);
+        EXPECT_EQ(2u, entries[5].depth);
+        std::size_t unread = 99;
+        EXPECT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
+        EXPECT_EQ(0u, unread);
+        zav_listing_free(listing);
+    }
+    zav_listing* listing = nullptr;
+    EXPECT_EQ(4u, walked(_volume, 0, 0, 0, listing).size()); // the directory's own entries alone
+    zav_listing_free(listing);
+    EXPECT_EQ(ZAV_RESULT_INVALIDARG, zav_volume_walk(_volume, "*", ZAV_LIST_DOTS, -1, 0, &listing));
+    EXPECT_EQ(ZAV_RESULT_INVALIDARG, zav_volume_walk(_volume, "*", 0, -2, 0, &listing));
+}
+
+std::mutex gRemovedLock;
+std::filesystem::path gRemoved;
+void removeReel1(const UTIL::volume::Text16& relative) {
+    const std::lock_guard<std::mutex> lock(gRemovedLock);
+    if (relative.size() == 12 && relative[6] == 'r') { // clips\reel1\ (units)
+        std::filesystem::remove_all(gRemoved);
+    }
+}
+
+TEST_F(CInterfaceListingTest, ADirectoryAWalkCannotReadIsNamedWithTheSystemsError) {
+    {
+        const std::lock_guard<std::mutex> lock(gRemovedLock);
+        gRemoved = _tree.path("clips/reel1");
+    }
+    const UTIL::volume::WalkHook previous = UTIL::volume::setWalkHook(&removeReel1);
+    zav_listing* listing = nullptr;
+    const std::vector<zav_entry> entries = walked(_volume, 0, -1, 4, listing);
+    UTIL::volume::setWalkHook(previous);
+    EXPECT_EQ(5u, entries.size());
+    std::size_t unread = 0;
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
+    ASSERT_EQ(1u, unread);
+    const char* path = nullptr;
+    std::uint32_t error = 0;
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, &path, &error));
+    EXPECT_STREQ("clips\\reel1", path);
+    EXPECT_EQ(3u, error); // ERROR_PATH_NOT_FOUND
+    EXPECT_EQ(ZAV_RESULT_INVALIDARG, zav_listing_unread(listing, 1, &path, &error));
     zav_listing_free(listing);
 }
 

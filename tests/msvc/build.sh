@@ -19,7 +19,7 @@ llvm-dlltool-14 -m "$machine" -k -d "$work/msvcrt.def" -l "$work/msvcrt.lib"
 llvm-dlltool-14 -m "$machine" -k -d "$work/kernel32.def" -l "$work/kernel32.lib"
 for source in "$here/../../examples/list_media.c" "$here/start.c"; do
     clang-14 --target=$target -ffreestanding -fno-builtin -fno-stack-protector -O1 -Wall -Werror \
-        -I"$here/include" -I"$package/include" -c "$source" -o "$work/$(basename "$source" .c).obj"
+        -I"$here/include" -I"$package/include/ZAVUtilLib" -c "$source" -o "$work/$(basename "$source" .c).obj"
 done
 lld-link-14 /nologo /subsystem:console /entry:mainCRTStartup /nodefaultlib "/out:$out" \
     "$work/list_media.obj" "$work/start.obj" "$package/lib/ZAVUtilLib.lib" "$work/msvcrt.lib" "$work/kernel32.lib"

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,14 @@ inline std::string toolPath() {
         path = "Z:" + path;
     }
     return path;
+}
+
+/// Today's log file name, as the library names it.
+inline std::string todaysLogName() {
+    const std::time_t now = std::time(nullptr);
+    char date[16];
+    std::strftime(date, sizeof date, "%m_%d_%y", std::localtime(&now));
+    return std::string("ZAVLogger") + date + ".log";
 }
 
 /// One argument quoted for the POSIX shell that std::system runs.

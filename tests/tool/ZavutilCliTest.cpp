@@ -33,14 +33,6 @@ constexpr const char* kLogBaseVariable = "LOCALAPPDATA";
 constexpr const char* kLogBaseVariable = "XDG_STATE_HOME";
 #endif
 
-/// Today's log file name, as the library names it.
-std::string todaysLogName() {
-    const std::time_t now = std::time(nullptr);
-    char date[16];
-    std::strftime(date, sizeof date, "%m_%d_%y", std::localtime(&now));
-    return std::string("ZAVLogger") + date + ".log";
-}
-
 class ZavutilCliTest : public ZavutilFixture {};
 
 TEST_F(ZavutilCliTest, LogGoesToTheUsersOwnDirectoryUnlessOneIsNamed) {
@@ -262,6 +254,25 @@ TEST_F(ZavutilCliTest, NumbersAreDecimalAndInRange) {
         {{"stamp", "--time", "2147483648"}, nullptr, "out of range (-2147483648 to 2147483647): 2147483648"},
         {{"stamp", "--time", "-2147483649"}, nullptr, "out of range (-2147483648 to 2147483647)"},
         {{"stamp", "--time", "4294967295"}, nullptr, "out of range (-2147483648 to 2147483647)"},
+        // Digits past 2^64 never wrap around to a value in range, on either side of zero.
+        {{"tc", "--frames", "18446744073709551616", "-r", "25"}, nullptr, "out of range (0 to 10799999)"},
+        {{"tc", "--frames", "18446744073709551615", "-r", "25"}, nullptr, "out of range (0 to 10799999)"},
+        {{"tc", "--frames", "9223372036854775808", "-r", "25"}, nullptr, "out of range (0 to 10799999)"},
+        {{"stamp", "--time", "-18446744073709551616"}, nullptr, "out of range (-2147483648 to 2147483647)"},
+        {{"stamp", "--time", "18446744073709551616"}, nullptr, "out of range (-2147483648 to 2147483647)"},
+        {{"stamp", "--time", "-9223372036854775808"}, nullptr, "out of range (-2147483648 to 2147483647)"},
+        {{"stamp", "--time", "-4294967296"}, nullptr, "out of range (-2147483648 to 2147483647)"},
+        // One rule for signs: a minus sign in every number, -0 is 0, no plus sign, nothing after the sign.
+        {{"tc", "--frames", "-0", "-r", "25"}, "00:00:00:00", ""},
+        {{"tc", "--frames=-0", "-r", "25"}, "00:00:00:00", ""},
+        {{"tc", "--frames", "-00", "-r", "25"}, "00:00:00:00", ""},
+        {{"stamp", "--time", "-0"}, "1970-01-01 00:00:00\n0", ""},
+        {{"tc", "--frames", "-1", "-r", "25"}, nullptr, "out of range (0 to 10799999): -1"},
+        {{"tc", "--frames", "+0", "-r", "25"}, nullptr, "must be a decimal number from 0 to 10799999: '+0'"},
+        {{"stamp", "--time", "+5"}, nullptr, "must be a decimal number from -2147483648 to 2147483647: '+5'"},
+        {{"stamp", "--time", "-"}, nullptr, "must be a decimal number"},
+        {{"stamp", "--time", "--5"}, nullptr, "must be a decimal number"},
+        {{"stamp", "--time", "- 5"}, nullptr, "must be a decimal number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
@@ -285,12 +296,17 @@ TEST_F(ZavutilCliTest, RatesByNameCountAsTheirTimebase) {
         {"30", 30},     {"30.0", 30},    {"47.952", 48}, {"48", 48},    {"50", 50},     {"59.94", 60},
         {"60", 60},     {"119.88", 120}, {"29.9", 0},    {"29.971", 0}, {"25.5", 0},    {"30.", 0},
         {".5", 0},      {"0.0", 0},      {"29.97.0", 0}, {"29,97", 0},  {"23.9760", 0}, {"9942.5", 0},
+        // Fractions as media probes write them: exact whole or NTSC rates only.
+        {"30000/1001", 30}, {"24000/1001", 24}, {"60000/1001", 60}, {"25/1", 25},   {"50/2", 25},
+        {"9942/1", 9942},   {"2997/100", 0},    {"30001/1001", 0},  {"0/0", 0},     {"25/0", 0},
+        {"9943/1", 0},      {"/1001", 0},       {"30000/", 0},      {"1/2", 0},     {"-25/1", 0},
+        {"30000/1001/1", 0}, {"18446744073709551616/1", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         const ToolRun run = zavutil({"tc", "00:00:01:00", "--rate", c.rate, "--json"});
         if (c.timebase == 0) {
-            expectUsageError(run, std::string("NTSC rate such as 23.976, 29.97 or 59.94: '") + c.rate + "'");
+            expectUsageError(run, std::string("or a fraction N/D such as 30000/1001: '") + c.rate + "'");
             continue;
         }
         ASSERT_EQ(run.status, 0) << run.err;
@@ -329,8 +345,8 @@ TEST_F(ZavutilCliTest, LabelsThatDropFrameCountingSkipsAreRefused) {
         const char* frames;
     } accepted[] = {
         {{"tc", "00:00:59;29", "--rate", "30"}, "1799"},  {{"tc", "00:01:00;02", "--rate", "30"}, "1800"},
-        {{"tc", "00:10:00;00", "--rate", "30"}, "17982"}, {{"tc", "00:01:00;00", "--rate", "25"}, "1500"},
-        {{"tc", "00:01:00;00", "--rate", "24"}, "1440"},  {{"tc", "00:01:00:00", "--rate", "30"}, "1800"},
+        {{"tc", "00:10:00;00", "--rate", "30"}, "17982"}, {{"tc", "00:01:00:00", "--rate", "25"}, "1500"},
+        {{"tc", "00:01:00:00", "--rate", "24"}, "1440"},  {{"tc", "00:01:00:00", "--rate", "30"}, "1800"},
     };
     for (const auto& c : accepted) {
         SCOPED_TRACE(joined(c.arguments));
@@ -341,6 +357,22 @@ TEST_F(ZavutilCliTest, LabelsThatDropFrameCountingSkipsAreRefused) {
     expectUsageError(zavutil({"tc", "00:01:00;02", "--rate", "30", "--no-drop"}), "--no-drop");
 }
 
+TEST_F(ZavutilCliTest, DropFrameIsRefusedWhereTheRateHasNone) {
+    const std::vector<std::string> refused[] = {
+        {"tc", "00:01:00;00", "--rate", "25"},      {"tc", "00:00:01:00", "--rate", "25", "--drop"},
+        {"tc", "00:00:01;00", "--rate", "23.976"},  {"tc", "--frames", "5", "--rate", "24", "--drop"},
+        {"maxdur", "--rate", "50", "--drop"},       {"maxdur", "--rate", "120", "--drop"},
+        {"tc", "00:00:01;00", "--rate", "24000/1001"},
+    };
+    for (const auto& arguments : refused) {
+        SCOPED_TRACE(joined(arguments));
+        expectUsageError(zavutil(arguments), "drop-frame, which exists at the timebases 30 and 60 only");
+    }
+    // The rates that have it, in each notation.
+    EXPECT_EQ(zavutil({"tc", "00:10:00;00", "--rate", "30000/1001"}).lines(), std::vector<std::string>{"17982"});
+    EXPECT_EQ(zavutil({"maxdur", "--rate", "60", "--drop"}).lines(), std::vector<std::string>{"25894080"});
+}
+
 TEST_F(ZavutilCliTest, TimecodesStayBelowTheMaximumDuration) {
     const struct {
         const char* timecode;
@@ -348,7 +380,7 @@ TEST_F(ZavutilCliTest, TimecodesStayBelowTheMaximumDuration) {
         const char* drop; ///< the flag of maxdur
     } cases[] = {
         {"119:59:59:29", "30", "--no-drop"},     {"119:59:59;29", "30", "--drop"},
-        {"119:59:59;59", "59.94", "--drop"},     {"119:59:59:24", "25", "--drop"},
+        {"119:59:59;59", "59.94", "--drop"},     {"119:59:59:24", "25", "--no-drop"},
         {"119:59:59:23", "23.976", "--no-drop"},
     };
     for (const auto& c : cases) {

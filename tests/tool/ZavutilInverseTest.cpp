@@ -42,7 +42,7 @@ TEST_F(ZavutilInverseTest, TimecodeOfFramesRoundTripsThroughTc) {
         {"30", "", "107892", "00:59:56:12"},
         {"30", "--no-drop", "1800", "00:01:00:00"},
         {"60", "", "3600", "00:01:00:00"},
-        {"25", "--drop", "90000", "01:00:00:00"}, // drop frame applies at 30 and 60 only
+        {"25", "--no-drop", "90000", "01:00:00:00"},
         {"23.976", "", "2073599", "23:59:59:23"},
         {"120", "", "119", "00:00:00:119"},
         {"120", "", "120", "00:00:01:000"},
@@ -83,12 +83,12 @@ TEST_F(ZavutilInverseTest, FrameCountsOutsideTheDurationAreRefused) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"tc", "--frames", "-1", "--rate", "30"}, "from 0 to 12959999: '-1'"},
+        {{"tc", "--frames", "-1", "--rate", "30"}, "out of range (0 to 12959999): -1"},
         {{"tc", "--frames", "12960000", "--rate", "30"}, "out of range (0 to 12959999): 12960000"},
         {{"tc", "--frames", "12947040", "--rate", "30", "--drop"}, "out of range (0 to 12947039): 12947040"},
         {{"tc", "--frames", "25894080", "--rate", "59.94", "--drop"}, "out of range (0 to 25894079)"},
         {{"tc", "--frames", "4294944000", "--rate", "9942"}, "out of range (0 to 4294943999)"},
-        {{"tc", "--frames", "99999999999999999999999", "--rate", "25"}, "from 0 to 10799999"},
+        {{"tc", "--frames", "99999999999999999999999", "--rate", "25"}, "out of range (0 to 10799999)"},
         {{"tc", "--frames", "0x10", "--rate", "30"}, "from 0 to 12959999: '0x10'"},
         {{"tc", "--frames", "+1", "--rate", "30"}, "'+1'"},
         {{"tc", "--frames", "", "--rate", "30"}, "''"},
@@ -106,7 +106,7 @@ TEST_F(ZavutilInverseTest, FrameCountsOutsideTheDurationAreRefused) {
     // The range is told before the library starts: a log directory that cannot be opened does not hide it.
     expectUsageError(
         zavutil({"tc", "--frames", "-1", "-r", "30", "--log-dir", _tree.path("none").u8string()}),
-        "from 0 to 12959999");
+        "out of range (0 to 12959999)");
 }
 
 TEST_F(ZavutilInverseTest, MobidPrintsItsTextWhichReadsBackTheSame) {
@@ -114,7 +114,6 @@ TEST_F(ZavutilInverseTest, MobidPrintsItsTextWhichReadsBackTheSame) {
              "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
              "060A2B340101010501010F2013000000c0ffee00Deadbeef8001020304050607",
              "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
-             "0000000000000000000000000000000000000000000000000000000000000000 and more",
          }) {
         SCOPED_TRACE(given);
         std::string text = given.substr(0, 64);
@@ -125,7 +124,7 @@ TEST_F(ZavutilInverseTest, MobidPrintsItsTextWhichReadsBackTheSame) {
         ASSERT_EQ(first.status, 0) << first.err;
         const std::vector<std::string> lines = first.lines();
         ASSERT_EQ(lines.size(), 10u) << first.out;
-        EXPECT_EQ(lines.back(), "text: " + text) << "labelled, upper case, the first 64 digits";
+        EXPECT_EQ(lines.back(), "text: " + text) << "labelled, upper case";
         // The text read again gives the same MobID, field by field.
         expectLines(zavutil({"mobid", text}), lines);
         const nlohmann::json json = parseJson(zavutil({"mobid", given, "--json"}).out);
@@ -255,10 +254,16 @@ TEST_F(ZavutilInverseTest, PathDecodesEscapesOfEitherCase) {
     }
 }
 
-TEST_F(ZavutilInverseTest, EscapedBytesThatAreNoUtf8AreTheNamesOwnBytes) {
-    // A name on disk may hold any byte; its URL escapes it, and the path gives the byte back.
-    expectLines(zavutil({"path", "file:///caf%E9.wav"}), {"caf\xE9.wav"});
-    expectLines(zavutil({"path", "file:///a%C3%28"}), {"a\xC3("});
+TEST_F(ZavutilInverseTest, EscapedBytesMustSpellUtf8) {
+    // A URL on the command line means characters: escapes whose bytes are no UTF-8 are refused, the
+    // characters they spell taken.
+    for (const char* url : {"file:///caf%E9.wav", "file:///a%C3%28", "file:///C:/a%C3", "file:///C:/a%FF",
+                            "file:///C:/a%ED%A0%80", "file:///a%C0%AF", "file:///a%F4%90%80%80"}) {
+        SCOPED_TRACE(url);
+        expectUsageError(zavutil({"path", url, "file:///C%3A/b"}), std::string("malformed escape in a file URL"));
+    }
+    expectLines(zavutil({"path", "file:///caf%C3%A9.wav", "file:///%F0%9F%8E%AC%e2%82%ac"}),
+                {"caf\xC3\xA9.wav", "\xF0\x9F\x8E\xAC\xE2\x82\xAC"});
 }
 
 TEST_F(ZavutilInverseTest, UrlsThatAreNoFileUrlsAreAWrongCommandLine) {

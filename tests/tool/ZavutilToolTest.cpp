@@ -99,11 +99,10 @@ TEST_F(ZavutilToolTest, TimecodeGivesTheFrameCount) {
         // 60 frames per second drops four.
         {"00:01:00:04", "60", true, "3600"},
         {"01:00:00:00", "60", true, "215784"},
-        // Other rates count every frame, asked for drop-frame or not.
+        // Other rates count every frame (drop-frame there is refused).
         {"01:02:03:04", "25", false, "93079"},
-        {"01:02:03:04", "25", true, "93079"},
-        {"12:34:56:07", "24", true, "1087111"},
-        {"00:01:00:00", "29", true, "1740"},
+        {"12:34:56:07", "24", false, "1087111"},
+        {"00:01:00:00", "29", false, "1740"},
         {"00:00:00:00", "60", true, "0"},
     };
     for (const auto& c : cases) {
@@ -129,11 +128,11 @@ TEST_F(ZavutilToolTest, MaxdurGivesTheFramesOf120Hours) {
     const struct {
         const char* rate;
         const char* frames;
-        const char* dropFrames;
-    } cases[] = {{"24", "10368000", "10368000"},      {"25", "10800000", "10800000"},
-                 {"29", "12528000", "12528000"},      {"30", "12960000", "12947040"},
-                 {"50", "21600000", "21600000"},      {"60", "25920000", "25894080"},
-                 {"9942", "4294944000", "4294944000"}};
+        const char* dropFrames; ///< null: the rate has no drop-frame counting
+    } cases[] = {{"24", "10368000", nullptr},         {"25", "10800000", nullptr},
+                 {"29", "12528000", nullptr},         {"30", "12960000", "12947040"},
+                 {"50", "21600000", nullptr},         {"60", "25920000", "25894080"},
+                 {"9942", "4294944000", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         const ToolRun run = zavutil({"maxdur", "--rate", c.rate});
@@ -141,8 +140,12 @@ TEST_F(ZavutilToolTest, MaxdurGivesTheFramesOf120Hours) {
         EXPECT_EQ(run.lines(), std::vector<std::string>{c.frames});
         EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--no-drop"}).lines(),
                   std::vector<std::string>{c.frames});
-        EXPECT_EQ(zavutil({"maxdur", "--rate", c.rate, "--drop"}).lines(),
-                  std::vector<std::string>{c.dropFrames});
+        const ToolRun drop = zavutil({"maxdur", "--rate", c.rate, "--drop"});
+        if (c.dropFrames == nullptr) {
+            expectUsageError(drop, "drop-frame");
+        } else {
+            EXPECT_EQ(drop.lines(), std::vector<std::string>{c.dropFrames});
+        }
     }
 }
 
@@ -207,7 +210,7 @@ TEST_F(ZavutilToolTest, MobidPrintsTheFieldsLabelled) {
     for (char& c : lower) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    for (const std::string& text : {upper, lower, upper + "trailing"}) {
+    for (const std::string& text : {upper, lower}) {
         SCOPED_TRACE(text);
         const ToolRun run = zavutil({"mobid", text});
         EXPECT_EQ(run.status, 0) << run.err;
@@ -217,7 +220,9 @@ TEST_F(ZavutilToolTest, MobidPrintsTheFieldsLabelled) {
 
 TEST_F(ZavutilToolTest, MobidOfMalformedTextIsAUsageError) {
     const std::string good = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
-    for (const std::string& text : {good.substr(0, 63), "G" + good.substr(1), std::string("")}) {
+    // Exactly 64 digits: fewer, more, or anything after them is refused.
+    for (const std::string& text : {good.substr(0, 63), "G" + good.substr(1), std::string(""), good + "trailing",
+                                    good + "0", good + " ", "0x" + good.substr(2), " " + good.substr(1)}) {
         SCOPED_TRACE(text);
         expectUsageError(zavutil({"mobid", text}), "not a MobID");
     }

@@ -39,5 +39,7 @@ void reportFailure(const std::string& command, const Failure& failure);
 void addMediaCommands(CLI::App& app, Action& action);
 /// volume, ls, demo.
 void addVolumeCommands(CLI::App& app, Action& action);
+/// log.
+void addLogCommand(CLI::App& app, Action& action);
 
 } // namespace zavutil

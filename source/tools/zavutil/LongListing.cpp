@@ -49,7 +49,7 @@ int printLongListing(const UTIL::ZAVVolume& volume, const LongListingOptions& op
     for (std::size_t i = 0; i < listing.GetErrorCount(); ++i) {
         const UTIL::ZAVListingError& error = *listing.GetError(i);
         if (error.pathLength == 0) {
-            throw Failure{win32Code(error.error), subject, ""};
+            throw searchFailure(error.error, options.pattern, subject);
         }
     }
     const std::size_t count = listing.GetCount();

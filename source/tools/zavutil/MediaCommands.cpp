@@ -3,6 +3,7 @@
 #include "Library.h"
 #include "Numbers.h"
 #include "Platform.h"
+#include "ZAVUtf8.h"
 
 #include <cctype>
 #include <cstdio>
@@ -164,6 +165,15 @@ std::uint32_t droppedFrames(std::uint32_t rate) {
     return rate == 30 ? 2 : rate == 60 ? 4 : 0;
 }
 
+/// Refuses drop-frame counting at a rate that has none (UsageError naming the rates that have it).
+void checkDropRate(bool drop, std::uint32_t rate, const std::string& why) {
+    if (drop && droppedFrames(rate) == 0) {
+        throw UsageError(why + " drop-frame, which exists at the timebases 30 and 60 only (29.97 and 59.94, "
+                               "30000/1001 and 60000/1001), not at rate " +
+                         std::to_string(rate));
+    }
+}
+
 /// The frames in 120 hours at `rate`, counted in drop-frame or not.
 std::uint32_t maxDuration(std::uint32_t rate, bool drop) {
     return drop ? UTIL::GetMaxDuration(rate) : kMaxHours * 3600u * rate;
@@ -179,6 +189,7 @@ std::string timecodeText(const Timecode& tc) {
 /// Checks the frame count `text` at `rate` (UsageError with the range when it is no count below the maximum
 /// duration) and sets the action that prints its timecode.
 void addFramesAction(Action& action, const std::string& text, std::uint32_t rate, bool drop, bool json) {
+    checkDropRate(drop, rate, "--drop asks for");
     const std::uint32_t maximum = maxDuration(rate, drop);
     const std::string what = "--frames at rate " + std::to_string(rate) + (drop ? " in drop-frame" : "");
     const std::int64_t frames = parseDecimal(text, 0, std::int64_t{maximum} - 1, what);
@@ -208,7 +219,8 @@ void addDropFlags(CLI::App* command, bool& drop, bool& noDrop) {
 
 const char* const kDropHelp =
     "Drop-frame counting leaves frame numbers out at the start of every minute except each tenth, at the "
-    "timebases 30 and 60 only (29.97 and 59.94); at other rates every frame counts.";
+    "timebases 30 and 60 only (29.97 and 59.94); at other rates every frame counts, and drop-frame (--drop "
+    "or a semicolon) is a wrong command line.";
 
 void addTc(CLI::App& app, Action& action) {
     struct Options {
@@ -262,6 +274,9 @@ void addTc(CLI::App& app, Action& action) {
                              std::to_string(rate) + "): " + options->timecode);
         }
         const bool drop = options->drop || tc->dropFrame;
+        checkDropRate(drop, rate,
+                      options->drop ? std::string("--drop asks for")
+                                    : "the semicolon of " + options->timecode + " means");
         const std::uint32_t skipped = drop ? droppedFrames(rate) : 0;
         if (tc->seconds == 0 && tc->minutes % 10 != 0 && tc->frames < skipped) {
             Timecode before{tc->hours, tc->minutes - 1, 59, rate - 1, true};
@@ -309,6 +324,7 @@ void addMaxdur(CLI::App& app, Action& action) {
     setFooter(command, std::string(kDropHelp) + " A timecode of tc counts below this maximum.");
     command->callback([&action, options] {
         const std::uint32_t rate = parseRate(options->rate);
+        checkDropRate(options->drop, rate, "--drop asks for");
         action = [options, rate](LibrarySession&) {
             const std::uint32_t frames = maxDuration(rate, options->drop);
             if (options->json) {
@@ -358,6 +374,40 @@ bool looksLikeFileUrl(const std::string& url) {
     return true;
 }
 
+int hexValue(char c) {
+    return c >= '0' && c <= '9' ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
+/// Whether the bytes that the %XX escapes of `url` stand for are well-formed UTF-8 together with what
+/// surrounds them. The library reads an escaped byte that begins no UTF-8 sequence as a unit of its own
+/// (so that a name's byte on disk comes back), but a URL typed on the command line means characters.
+bool escapesAreUtf8(const std::string& url) {
+    std::string bytes;
+    std::vector<bool> escaped;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 && hexValue(url[i + 2]) >= 0) {
+            bytes += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
+            escaped.push_back(true);
+            i += 2;
+        } else {
+            bytes += url[i];
+            escaped.push_back(false);
+        }
+    }
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::uint32_t codePoint = 0;
+        const std::size_t length = zav::decodeUtf8(bytes.data(), bytes.size(), at, codePoint);
+        if (length == 0 && escaped[at]) {
+            return false;
+        }
+        at += length == 0 ? 1 : length;
+    }
+    return true;
+}
+
 /// The path of each URL: every URL is converted before anything is printed, so that a URL that is no file
 /// URL ends the run as a wrong command line (UsageError) with nothing printed. Any other failure is
 /// reported for its URL and the others still printed.
@@ -375,7 +425,7 @@ int convertUrls(const std::vector<std::string>& urls, bool json) {
         } catch (std::int32_t thrown) {
             code = thrown;
         }
-        if (code == E_INVALIDARG) {
+        if (code == E_INVALIDARG || (code >= 0 && !escapesAreUtf8(url))) {
             throw UsageError(looksLikeFileUrl(url)
                                  ? "malformed escape in a file URL (a % takes two hexadecimal digits; the "
                                    "escaped bytes are UTF-8 and not zero): '" +
@@ -439,10 +489,12 @@ void addMobid(CLI::App& app, Action& action) {
                        "instanceLow, material.Data1 to material.Data4, in hexadecimal; then text, the MobID "
                        "written back as 64 upper-case hexadecimal digits (the form this command reads, so "
                        "mobid of the text gives the same MobID). A text that is not 64 hexadecimal digits is "
-                       "a wrong command line (exit status 2); digits after the 64th are ignored.");
+                       "a wrong command line (exit status 2), also when more follows the 64th digit.");
     command->callback([&action, options] {
         UTIL::aafMobID_t id{};
-        if (UTIL::GetMobIDFromString(options->hex.c_str(), &id) < 0) {
+        // The library reads the first 64 digits of a longer text; the command takes exactly 64.
+        const bool hexOnly = options->hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        if (options->hex.size() != 64 || !hexOnly || UTIL::GetMobIDFromString(options->hex.c_str(), &id) < 0) {
             throw UsageError("not a MobID of 64 hexadecimal digits: '" + options->hex + "'");
         }
         action = [options, id](LibrarySession&) {

@@ -324,6 +324,26 @@ std::int32_t win32Code(std::uint32_t error) {
     return static_cast<std::int32_t>(kWin32Facility | (error & 0xFFFFu));
 }
 
+Failure searchFailure(std::uint32_t error, const std::string& pattern, const std::string& subject) {
+    constexpr std::uint32_t kErrorInvalidName = 123;
+    constexpr std::uint32_t kErrorFilenameExcedRange = 206;
+    if (error != kErrorInvalidName && error != kErrorFilenameExcedRange) {
+        return Failure{win32Code(error), subject, ""};
+    }
+    std::size_t characters = 0; // code points; a byte that is not UTF-8 counts as one
+    for (std::size_t at = 0; at < pattern.size();) {
+        std::uint32_t codePoint = 0;
+        const std::size_t length = zav::decodeUtf8(pattern.data(), pattern.size(), at, codePoint);
+        at += length == 0 ? 1 : length;
+        ++characters;
+    }
+    return Failure{win32Code(error), "pattern '" + pattern + "' in " + subject,
+                   error == kErrorInvalidName
+                       ? "the pattern is no valid name"
+                       : "the pattern is too long: " + std::to_string(characters) +
+                             " characters, where a name has at most 255 and a path a limit of the system"};
+}
+
 std::string codeName(std::int32_t code) {
     if (const char* name = ZAVResultName(code)) {
         return name;

@@ -66,6 +66,11 @@ struct UsageError : std::runtime_error {
 /// The result code of the Win32 error `error` (HRESULT_FROM_WIN32).
 std::int32_t win32Code(std::uint32_t error);
 
+/// The failure of a search with `pattern` in the directory `subject`, which exists, refused with the Win32
+/// error `error` before any entry: a malformed name (ERROR_INVALID_NAME) or one too long
+/// (ERROR_FILENAME_EXCED_RANGE) is the pattern's, and names it; any other error names the directory.
+Failure searchFailure(std::uint32_t error, const std::string& pattern, const std::string& subject);
+
 /// "ZAV_E_DIRNOTFOUND" for the library's codes, "QRX_E_FAIL" for the reference host's, "ERROR_ACCESS_DENIED"
 /// for the system's common errors, else the code in hexadecimal ("0x80070057").
 std::string codeName(std::int32_t code);

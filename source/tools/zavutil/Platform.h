@@ -21,6 +21,11 @@ std::string toLibraryPath(const std::string& path);
 /// takes a relative root only in the Windows form (".\\").
 std::string toLibraryRoot(const std::string& root);
 
+/// What a user can do about the library path `path` not being found when the drive it names has no
+/// directory: on the native build "drive Q: has no directory; ZAV_DRIVE_Q=DIR maps it to DIR" for a path
+/// on an unmapped letter, otherwise (and always on Windows) empty.
+std::string unmappedDriveHint(const std::string& path);
+
 /// `dir`, a directory below a volume's root, in the form the library reads. Natively a text without a
 /// backslash is a relative native path whose components name entries by their bytes, each turned into the
 /// Windows form that a listing gives it (as toLibraryPath does); any other text, and every text in the

@@ -194,7 +194,7 @@ int listSequences(const UTIL::ZAVVolume& volume, const std::string& pattern, con
     for (std::size_t i = 0; i < listing.GetErrorCount(); ++i) {
         const UTIL::ZAVListingError& error = *listing.GetError(i);
         if (error.pathLength == 0) {
-            throw Failure{win32Code(error.error), subject, ""}; // the listed directory itself
+            throw searchFailure(error.error, pattern, subject); // the listed directory itself
         }
     }
 

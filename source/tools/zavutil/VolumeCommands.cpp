@@ -7,6 +7,8 @@
 #include "System.h"
 #include "ZAVUtf8.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -62,6 +64,57 @@ std::string pathSubject(const std::string& given, const std::string& read) {
     return given == read ? given : given + " (" + read + ")";
 }
 
+/// The Win32 errors with which a search ends without a failure.
+constexpr std::uint32_t kErrorFileNotFound = 2; ///< ERROR_FILE_NOT_FOUND: nothing matched
+constexpr std::uint32_t kErrorNoMoreFiles = 18; ///< ERROR_NO_MORE_FILES: the end of the entries
+constexpr std::uint32_t kErrorDirectory = 267;  ///< ERROR_DIRECTORY: a file where a directory should be
+
+/// The Win32 errors that say more of a path than that it does not exist.
+constexpr std::uint32_t kErrorPathNotFound = 3;           ///< ERROR_PATH_NOT_FOUND
+constexpr std::uint32_t kErrorInvalidName = 123;          ///< ERROR_INVALID_NAME
+constexpr std::uint32_t kErrorFilenameExcedRange = 206;   ///< ERROR_FILENAME_EXCED_RANGE
+constexpr std::uint32_t kErrorCantResolveFilename = 1921; ///< ERROR_CANT_RESOLVE_FILENAME
+
+/// The Win32 error of a search for every entry of `dir` below the volume's current directory ("" for that
+/// directory itself): why the system cannot reach a directory that the directory test does not find. 0
+/// when the search gives an entry.
+std::uint32_t searchError(const UTIL::ZAVVolume& volume, const std::string& dir) {
+    UTIL::ZAVString pattern = hostString(dir.empty() ? "*" : dir + "\\*");
+    std::uint32_t cookie = 0;
+    IQRXString* first = volume.GetFirstFile(pattern.InArg(), cookie);
+    if (first != nullptr) {
+        first->Release();
+        return 0;
+    }
+    return volume.GetLastSearchError();
+}
+
+/// The failure for `dir` below the volume's current directory (`subject` as the user gave it), which the
+/// directory test does not find: the system's own reason where it says more than ZAV_E_DIRNOTFOUND (the
+/// path too long, with its length; links that loop; access denied), else ZAV_E_DIRNOTFOUND, with how to
+/// map the drive when the path is on a letter without a directory.
+Failure missingDirectory(const UTIL::ZAVVolume& volume, const std::string& dir, const std::string& subject) {
+    const std::uint32_t error = searchError(volume, dir);
+    const std::string path = takeText(volume.GetFullPath()) + dir;
+    switch (error) {
+    case kErrorFilenameExcedRange:
+        return Failure{win32Code(error), subject,
+                       "the path is too long: " + std::to_string(textUnits(path).size()) + " characters"};
+    case kErrorCantResolveFilename:
+        return Failure{win32Code(error), subject, ""};
+    default:
+        break;
+    }
+    // A search through a file ends with ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND or (under wine)
+    // ERROR_INVALID_NAME: the library's answer says it better.
+    if (error != 0 && error != kErrorPathNotFound && error != kErrorFileNotFound && error != kErrorNoMoreFiles &&
+        error != kErrorDirectory && error != kErrorInvalidName) {
+        return Failure{win32Code(error), subject, ""}; // access denied, no medium, ...
+    }
+    const std::string hint = unmappedDriveHint(path);
+    return Failure{ZAV_E_DIRNOTFOUND, subject, hint.empty() ? "" : "a directory does not exist: " + hint};
+}
+
 /// A volume on `root` (given by the user, in either form) whose root directory exists.
 std::unique_ptr<UTIL::ZAVVolume> openVolume(const std::string& root) {
     const std::string libraryRoot = toLibraryRoot(root);
@@ -71,25 +124,72 @@ std::unique_ptr<UTIL::ZAVVolume> openVolume(const std::string& root) {
         // The empty name tests the current directory itself, here the root.
         UTIL::ZAVString here = hostString("");
         if (volume->DirExists(here.InArg()) == 0) {
-            throw Failure{ZAV_E_DIRNOTFOUND, pathSubject(root, libraryRoot), ""};
+            throw missingDirectory(*volume, "", pathSubject(root, libraryRoot));
         }
         return volume;
     } catch (std::int32_t code) {
-        throw Failure{code, pathSubject(root, libraryRoot), ""};
+        std::string detail;
+        if (code == ZAV_E_INVALIDPATH) {
+            const std::string hint = unmappedDriveHint(libraryRoot);
+            detail = hint.empty() ? "" : "the path cannot be resolved: " + hint;
+        }
+        throw Failure{code, pathSubject(root, libraryRoot), detail};
     }
 }
 
-/// Moves `volume` down into `dir` (one or more levels, either separator).
-void changeDir(UTIL::ZAVVolume& volume, const std::string& dir) {
-    std::string name = toLibraryDir(dir);
+/// `dir` as a name below the root of `volume`: its slashes made backslashes and, when it is an absolute path
+/// (a native one is read as the root is, through the drive mapping), the part below the root; a relative
+/// native path names its entries by their bytes. Throws UsageError for an absolute path that is not the
+/// root or below it.
+std::string belowRoot(const UTIL::ZAVVolume& volume, const std::string& dir) {
+    const std::string mapped = toLibraryPath(dir);
+    std::string name = mapped != dir ? mapped : toLibraryDir(dir);
     for (char& c : name) {
         if (c == '/') {
             c = '\\';
         }
     }
+    const bool absolute =
+        name.size() >= 3 && name[1] == ':' && name[2] == '\\' && std::isalpha(static_cast<unsigned char>(name[0]));
+    if (!absolute) {
+        return name;
+    }
+    std::string root = takeText(volume.GetRoot());
+    while (!root.empty() && root.back() == '\\') {
+        root.pop_back();
+    }
+    // Drive letters and names are compared in any case, as Windows finds them.
+    const auto sameText = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    std::string trimmed = name;
+    while (trimmed.size() > 3 && trimmed.back() == '\\') {
+        trimmed.pop_back();
+    }
+    if (sameText(trimmed, root) || (trimmed.size() == 3 && sameText(trimmed.substr(0, 2), root))) {
+        return "";
+    }
+    if (trimmed.size() > root.size() && trimmed[root.size()] == '\\' && sameText(trimmed.substr(0, root.size()), root)) {
+        return trimmed.substr(root.size() + 1);
+    }
+    throw UsageError("the directory " + pathSubject(dir, name) + " is not below the root " + root);
+}
+
+/// Moves `volume` down into `dir` (one or more levels, either separator, or an absolute path below the
+/// root).
+void changeDir(UTIL::ZAVVolume& volume, const std::string& dir) {
+    const std::string name = belowRoot(volume, dir);
+    if (name.empty()) {
+        return; // the root itself
+    }
     try {
         UTIL::ZAVString text = hostString(name);
         const std::int32_t code = volume.ChangeDir(text.InArg());
+        if (code == ZAV_E_DIRNOTFOUND) {
+            throw missingDirectory(volume, name, dir);
+        }
         if (code < 0) {
             throw Failure{code, dir, ""};
         }
@@ -104,10 +204,6 @@ struct Entry {
     std::string modified; ///< local ISO 8601, or empty
 };
 
-/// The Win32 errors with which a search ends without a failure.
-constexpr std::uint32_t kErrorFileNotFound = 2; ///< ERROR_FILE_NOT_FOUND: nothing matched
-constexpr std::uint32_t kErrorNoMoreFiles = 18; ///< ERROR_NO_MORE_FILES: the end of the entries
-
 bool searchEnded(std::uint32_t error) {
     return error == 0 || error == kErrorFileNotFound || error == kErrorNoMoreFiles;
 }
@@ -121,6 +217,7 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
     UTIL::ZAVString patternText = hostString(pattern);
     std::uint32_t cookie = 0;
     IQRXString* next = volume.GetFirstFile(patternText.InArg(), cookie);
+    const bool listed = next != nullptr;
     while (next != nullptr) {
         UTIL::ZAVString name(next, 1);
         Entry entry;
@@ -136,9 +233,11 @@ void listEntries(const UTIL::ZAVVolume& volume, const std::string& pattern, bool
         next = volume.GetNextFile(cookie);
     }
     const std::uint32_t error = volume.GetLastSearchError();
-    if (!searchEnded(error)) {
-        throw Failure{win32Code(error), subject, ""};
+    if (searchEnded(error)) {
+        return;
     }
+    // The directory was found before the search: a malformed or long name is the pattern's.
+    throw listed ? Failure{win32Code(error), subject, ""} : searchFailure(error, pattern, subject);
 }
 
 /// A name as the terminal shows it (terminalText), for the detailed listing's escaping.
@@ -162,6 +261,9 @@ void addVolume(CLI::App& app, Action& action) {
               "unknown).\n" +
                   pathFormHelp());
     command->callback([&action, options] {
+        if (options->root.empty()) {
+            throw UsageError("a path is empty");
+        }
         action = [options](LibrarySession&) {
             auto volume = openVolume(options->root);
             const std::string root = takeText(volume->GetRoot());
@@ -200,7 +302,9 @@ void addLs(CLI::App& app, Action& action) {
     auto options = std::make_shared<Options>();
     CLI::App* command = app.add_subcommand("ls", "List the entries of a directory of a volume");
     command->add_option("root", options->root, "The volume's root directory")->required();
-    command->add_option("dir", options->dir, "A directory below the root (several levels allowed)");
+    command->add_option(
+        "dir", options->dir,
+        "A directory below the root (several levels allowed), or an absolute path below it in either form");
     command
         ->add_option("-p,--pattern", options->pattern, "Names to list, with * and ? as Windows matches them")
         ->capture_default_str();
@@ -244,11 +348,19 @@ void addLs(CLI::App& app, Action& action) {
               "file or pipe, names are as they are.\n" +
                   pathFormHelp());
     command->callback([&action, options] {
+        // An empty DIR is the root itself, as callers pass it; an empty ROOT names nothing.
+        if (options->root.empty()) {
+            throw UsageError("a path is empty");
+        }
         checkSequenceOptions(options->sequences);
         action = [options](LibrarySession&) {
             auto volume = openVolume(options->root);
             if (!options->dir.empty()) {
                 changeDir(*volume, options->dir);
+            }
+            if (options->pattern.empty()) {
+                // The system's answer to a search path that ends at its directory's separator.
+                throw Failure{win32Code(kErrorPathNotFound), "pattern ''", "an empty pattern names no entry"};
             }
             const std::string root = takeText(volume->GetRoot());
             const std::string subject =

@@ -38,8 +38,8 @@ constexpr int kExitUsage = 2;
 const char* const kExitHelp =
     "Exit status: 0 success; 1 the operation failed (a failure of the library or the system, a write to "
     "standard output refused); 2 the command line is wrong (an unknown command or option, a missing or "
-    "malformed argument: timecode, frame count, MobID text, time stamp text, file URL, number), the same in "
-    "every command.";
+    "malformed argument: timecode, frame count, MobID text, time stamp text, file URL, number, an empty "
+    "path), the same in every command.";
 
 /// A command line that cannot be run: printed as "zavutil: [COMMAND: ]TEXT", exit status 2.
 struct CommandLineError {
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
                  "zavutil"};
     app.set_version_flag("--version", std::string("zavutil ") + ZAVUTILLIB_VERSION);
     std::string logDir;
-    app.add_option("--log-dir", logDir,
+    CLI::Option* logDirOption = app.add_option("--log-dir", logDir,
                    std::string("Directory of the log file (default: the directory that ") + kLogDirVariable +
                        " names, no log when it is set but empty, else the user's own: $XDG_STATE_HOME/zavutil "
                        "or ~/.local/state/zavutil, %LOCALAPPDATA%\\zavutil on Windows). On Linux, in a directory that "
@@ -226,11 +226,13 @@ int main(int argc, char** argv) {
     app.add_flag("--no-log", noLog, "Write no log file (as an empty " + std::string(kLogDirVariable) + " does)");
     app.require_subcommand(1);
     app.fallthrough(); // --log-dir and --no-log may also follow the command
-    setFooter(&app, std::string(kExitHelp) + "\n" + pathFormHelp());
+    setFooter(&app, std::string(kExitHelp) + "\n" + pathFormHelp() +
+                        "\nThe manual page zavutil(1) describes every command (man zavutil).");
 
     Action action;
     addMediaCommands(app, action);
     addVolumeCommands(app, action);
+    addLogCommand(app, action);
     dashOptionsOnly(app);
 
     std::vector<const char*> pointers;
@@ -272,6 +274,9 @@ int main(int argc, char** argv) {
     }
 
     command = app.get_subcommands().front()->get_name();
+    if (logDirOption->count() > 0 && logDir.empty()) {
+        return usageError(command, "--log-dir is an empty path");
+    }
     try {
         LibrarySession session(logDir, noLog);
         const int status = action(session);

@@ -30,12 +30,22 @@ struct EntryRecord {
     std::int64_t modified = 0;
     std::size_t nameOffset = 0;
     std::uint32_t nameSize = 0;
+    std::size_t pathOffset = 0; ///< a walk's path; a listing's is its name
+    std::uint32_t pathSize = 0;
+    std::uint32_t depth = 0;
 };
 
-/// A listing handle's object: the records, and every name with its NUL in one buffer.
+/// A directory that a walk could not read: its path in the name buffer and the system's error.
+struct UnreadRecord {
+    std::size_t pathOffset = 0;
+    std::uint32_t error = 0;
+};
+
+/// A listing handle's object: the records, and every name and path with its NUL in one buffer.
 struct Listing {
     std::vector<EntryRecord> records;
     std::string names;
+    std::vector<UnreadRecord> unread;
 };
 
 using Volumes = HandleTable<VolumeBox>;
@@ -51,6 +61,18 @@ std::int32_t withVolume(zav_volume* volume, Body&& body) {
         }
         std::lock_guard<std::mutex> hold(box->lock);
         return body(box->volume);
+    });
+}
+
+/// The listing of `listing`, or the refusal of a null or freed handle.
+template <class Body>
+std::int32_t withListing(const zav_listing* listing, Body&& body) {
+    return boundary([&]() -> std::int32_t {
+        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
+        if (found == nullptr) {
+            return E_INVALIDARG;
+        }
+        return body(*found);
     });
 }
 
@@ -78,16 +100,30 @@ std::int64_t ticksOf(const UTIL::ZAVTime& time) {
     return (time.seconds + kEpochSeconds) * kTicksPerSecond + time.nanoseconds / 100;
 }
 
-/// Reads the listing of the volume's current directory: the volume's own listing, taken whole.
-std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::uint32_t flags, Listing& listing) {
+/// The volume's own listing (or walk) of the current directory, taken whole into `listing`.
+std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::uint32_t flags, Listing& listing,
+                         const UTIL::ZAVListOptions* walk = nullptr) {
     const UTIL::ZAVString patternString(pattern.c_str());
-    UTIL::ZAVListOptions options;
+    UTIL::ZAVListOptions options = walk != nullptr ? *walk : UTIL::ZAVListOptions();
     options.details = (flags & ZAV_LIST_DETAILS) != 0;
     options.dots = (flags & ZAV_LIST_DOTS) != 0;
     UTIL::ZAVListing entries;
-    volume.ListEntries(patternString.InArg(), options, entries);
-    if (entries.GetErrorCount() != 0) {
-        return systemFailure(entries.GetError(0)->error);
+    if (walk != nullptr) {
+        volume.WalkEntries(patternString.InArg(), options, entries);
+    } else {
+        volume.ListEntries(patternString.InArg(), options, entries);
+    }
+    for (std::size_t i = 0; i < entries.GetErrorCount(); ++i) {
+        const UTIL::ZAVListingError& error = *entries.GetError(i);
+        if (walk == nullptr || error.pathLength == 0) {
+            return systemFailure(error.error); // the listed directory itself
+        }
+        UnreadRecord unread;
+        unread.pathOffset = listing.names.size();
+        unread.error = error.error;
+        const std::string text = textOf(entries.GetText() + error.pathOffset, false);
+        listing.names.append(text.c_str(), text.size() + 1);
+        listing.unread.push_back(unread);
     }
     const std::size_t count = entries.GetCount();
     listing.records.reserve(count);
@@ -102,13 +138,37 @@ std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::ui
             record.accessed = ticksOf(entry.lastAccessTime);
             record.modified = ticksOf(entry.lastWriteTime);
         }
+        record.depth = entry.depth;
         const std::string text = textOf(entries.GetName(i), true);
         record.nameOffset = listing.names.size();
         record.nameSize = static_cast<std::uint32_t>(text.size());
         listing.names.append(text.c_str(), text.size() + 1);
+        record.pathOffset = record.nameOffset;
+        record.pathSize = record.nameSize;
+        if (entry.pathLength != entry.nameLength) {
+            const std::string path = textOf(entries.GetPath(i), false);
+            record.pathOffset = listing.names.size();
+            record.pathSize = static_cast<std::uint32_t>(path.size());
+            listing.names.append(path.c_str(), path.size() + 1);
+        }
         listing.records.push_back(record);
     }
     return 0;
+}
+
+/// The listing (or, with `walk`, the walk) of the volume of `volume` as a new listing handle in `*listing`.
+std::int32_t takeListing(zav_volume* volume, const char* pattern_utf8, std::uint32_t flags,
+                         const UTIL::ZAVListOptions* walk, zav_listing** listing) {
+    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
+        auto made = std::make_shared<Listing>();
+        const std::int32_t code =
+            readListing(v, unitsOf(pattern_utf8 != nullptr ? pattern_utf8 : "*"), flags, *made, walk);
+        if (code < 0) {
+            return code;
+        }
+        *listing = reinterpret_cast<zav_listing*>(Listings::instance().add(std::move(made)));
+        return 0;
+    });
 }
 
 } // namespace
@@ -224,13 +284,40 @@ int32_t ZAV_CALL zav_volume_list(zav_volume* volume, const char* pattern_utf8, u
     if (listing == nullptr || (flags & ~(ZAV_LIST_DOTS | ZAV_LIST_DETAILS)) != 0) {
         return E_INVALIDARG;
     }
-    return withVolume(volume, [&](UTIL::ZAVVolume& v) {
-        auto made = std::make_shared<Listing>();
-        const std::int32_t code = readListing(v, unitsOf(pattern_utf8 != nullptr ? pattern_utf8 : "*"), flags, *made);
-        if (code < 0) {
-            return code;
+    return takeListing(volume, pattern_utf8, flags, nullptr, listing);
+}
+
+int32_t ZAV_CALL zav_volume_walk(zav_volume* volume, const char* pattern_utf8, uint32_t flags, int32_t max_depth,
+                                 uint32_t threads, zav_listing** listing) {
+    if (listing == nullptr || (flags & ~ZAV_LIST_DETAILS) != 0 || max_depth < -1) {
+        return E_INVALIDARG;
+    }
+    UTIL::ZAVListOptions options;
+    options.maxDepth = max_depth;
+    options.threads = threads;
+    return takeListing(volume, pattern_utf8, flags, &options, listing);
+}
+
+int32_t ZAV_CALL zav_listing_unread_count(const zav_listing* listing, size_t* count) {
+    if (count == nullptr) {
+        return E_INVALIDARG;
+    }
+    return withListing(listing, [&](const Listing& found) {
+        *count = found.unread.size();
+        return 0;
+    });
+}
+
+int32_t ZAV_CALL zav_listing_unread(const zav_listing* listing, size_t index, const char** path, uint32_t* error) {
+    if (path == nullptr || error == nullptr) {
+        return E_INVALIDARG;
+    }
+    return withListing(listing, [&](const Listing& found) {
+        if (index >= found.unread.size()) {
+            return E_INVALIDARG;
         }
-        *listing = reinterpret_cast<zav_listing*>(Listings::instance().add(std::move(made)));
+        *path = found.names.c_str() + found.unread[index].pathOffset;
+        *error = found.unread[index].error;
         return 0;
     });
 }
@@ -239,12 +326,8 @@ int32_t ZAV_CALL zav_listing_count(const zav_listing* listing, size_t* count) {
     if (count == nullptr) {
         return E_INVALIDARG;
     }
-    return boundary([&] {
-        const std::shared_ptr<Listing> found = Listings::instance().find(listing);
-        if (found == nullptr) {
-            return E_INVALIDARG;
-        }
-        *count = found->records.size();
+    return withListing(listing, [&](const Listing& found) {
+        *count = found.records.size();
         return 0;
     });
 }
@@ -277,6 +360,9 @@ int32_t ZAV_CALL zav_listing_entries(const zav_listing* listing, size_t first, z
             entry.accessed = record.accessed;
             entry.modified = record.modified;
             entry.name = found->names.c_str() + record.nameOffset;
+            entry.path = found->names.c_str() + record.pathOffset;
+            entry.path_size = record.pathSize;
+            entry.depth = record.depth;
             unsigned char* element = bytes + i * stride;
             std::memcpy(element, &entry, filled);
             if (stride > filled) {

@@ -2,7 +2,7 @@
 //
 // One backend is built per platform (ZAVFileSystemBackend.cpp chooses it): Win32/ZAVFileSystemWin32.inc calls
 // the system, Posix/ZAVFileSystemPosix.inc stands in for it on POSIX (drive letters mapped to directories,
-// see README "Drive mapping on Linux").
+// see docs/linux-volumes.md).
 //
 // Error contract, for every function below that returns a `std::uint32_t` error:
 // - the result is a Win32 error number: 0 (kErrorSuccess) on success, otherwise the number Windows gives

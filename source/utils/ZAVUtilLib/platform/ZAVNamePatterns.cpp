@@ -250,11 +250,11 @@ int compareNames(const unsigned short* left, std::size_t leftSize, const unsigne
     return tie;
 }
 
-bool NameListing::add(const unsigned short* units, std::size_t size, unsigned char type) {
+bool NameListing::add(const unsigned short* units, std::size_t size, unsigned char type, std::uint32_t value) {
     if (size > kMaxNameUnits) {
         return false;
     }
-    const std::size_t needed = size + 1;
+    const std::size_t needed = size + 1 + (_values ? 2 : 0);
     if (_blocks.empty() || _blocks.back().capacity - _blocks.back().used < needed) {
         if (_blocks.size() == (std::size_t{1} << (32 - kBlockBits))) {
             return false;
@@ -273,6 +273,10 @@ bool NameListing::add(const unsigned short* units, std::size_t size, unsigned ch
     unsigned short* head = block.units.get() + block.used;
     head[0] = static_cast<unsigned short>(size | (static_cast<unsigned>(type & 0xF) << 12));
     std::copy(units, units + size, head + 1);
+    if (_values) {
+        head[size + 1] = static_cast<unsigned short>(value & 0xFFFF);
+        head[size + 2] = static_cast<unsigned short>(value >> 16);
+    }
     block.used += needed;
     return true;
 }

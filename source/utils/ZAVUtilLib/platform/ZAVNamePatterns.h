@@ -76,15 +76,18 @@ public:
     struct Name {
         const unsigned short* units;
         std::size_t size;
-        unsigned char type; ///< the tag it was added with
+        unsigned char type;  ///< the tag it was added with
+        std::uint32_t value; ///< the value it was added with, in a listing that keeps values; else 0
     };
+    /// A listing whose names each carry a 32-bit value (two more units a name) when `values`.
+    explicit NameListing(bool values = false) : _values(values) {}
     /// The longest name a listing holds, in units (a name on disk has at most 255 bytes, and so units).
     static constexpr std::size_t kMaxNameUnits = 0x0FFF;
     /// Appends `name` (at most kMaxNameUnits units) with `type`, a tag of 4 bits that the listing keeps
     /// beside it (the directory reading's type of the entry). False, with nothing added, when the listing
     /// cannot hold more (65,536 blocks) or the name is longer. Throws only std::bad_alloc.
     bool add(const Text16& name, unsigned char type = 0) { return add(name.data(), name.size(), type); }
-    bool add(const unsigned short* units, std::size_t size, unsigned char type = 0);
+    bool add(const unsigned short* units, std::size_t size, unsigned char type = 0, std::uint32_t value = 0);
     /// Orders the names by compareNames. The sort compares keys made once per name and level: each name's
     /// upper-cased units, twelve at a time as three 64-bit words, so that most comparisons read no name.
     void sortByCollation();
@@ -105,7 +108,9 @@ private:
     Name nameAt(std::uint32_t position) const {
         const unsigned short* head =
             _blocks[position >> kBlockBits].units.get() + (position & (kMaxBlockUnits - 1));
-        return {head + 1, static_cast<std::size_t>(*head & kMaxNameUnits), static_cast<unsigned char>(*head >> 12)};
+        const auto size = static_cast<std::size_t>(*head & kMaxNameUnits);
+        const std::uint32_t value = _values ? head[size + 1] | static_cast<std::uint32_t>(head[size + 2]) << 16 : 0;
+        return {head + 1, size, static_cast<unsigned char>(*head >> 12), value};
     }
     struct Block {
         std::unique_ptr<unsigned short[]> units;
@@ -114,6 +119,7 @@ private:
     };
     std::vector<Block> _blocks;
     std::vector<std::uint32_t> _positions;
+    bool _values = false;
 };
 
 } // namespace UTIL::fs

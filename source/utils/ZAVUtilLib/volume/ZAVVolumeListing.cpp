@@ -15,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -51,9 +50,9 @@ struct DirectoryEntries {
 };
 
 /// Reads the entries of the search `searchPath` (a directory, a separator and a pattern) into `out`, each
-/// whose name `filter` matches (all without one); `subdirectories`, when given, receives the index in the
-/// search's order of every directory that is not a link, whether it matched or not, with its name. "." and
-/// ".." are left out unless `dots`.
+/// whose name `filter` matches (all without one); `subdirectories`, when given, receives the name of every
+/// directory that is not a link, in the search's order, whether it matched or not. "." and ".." are left out
+/// unless `dots`.
 void readDirectory(const Text16& searchPath, bool details, const fs::NamePattern* filter,
                    DirectoryEntries& out, std::vector<Text16>* subdirectories, bool dots = false) {
     fs::FindHandle handle;
@@ -219,6 +218,9 @@ void gather(WalkNode& root, ZAVListingData& out) {
         for (const auto& child : node->children) {
             stack.push_back(child.get());
         }
+    }
+    if (units > 0xFFFFFFFFu) {
+        throw std::bad_alloc(); // the records' 32-bit offsets reach no further
     }
     out.entries.reserve(entries);
     out.text.reserve(units);

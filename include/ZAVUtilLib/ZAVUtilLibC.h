@@ -296,6 +296,10 @@ typedef struct zav_entry {
     int64_t accessed;
     int64_t modified;
     const char* name; /* the bare name, NUL-terminated UTF-8, owned by the listing */
+    const char* path; /* the path relative to the walked directory, names joined by backslashes (the bare
+                         name in a listing), NUL-terminated UTF-8, owned by the listing */
+    uint32_t path_size; /* bytes of `path` without its NUL */
+    uint32_t depth;     /* 0 for an entry of the listed directory, 1 one level below, ... */
 } zav_entry;
 
 /** The entries of the current directory that match `pattern_utf8` (the system's wildcards; NULL: "*"), in
@@ -314,6 +318,26 @@ ZAV_C_API int32_t ZAV_CALL zav_listing_count(const zav_listing* listing, size_t*
  * the listing. */
 ZAV_C_API int32_t ZAV_CALL zav_listing_entries(const zav_listing* listing, size_t first, zav_entry* entries,
                                                size_t capacity, size_t* written);
+
+/** The entries of the whole tree below the current directory whose names match `pattern_utf8` (NULL: "*";
+ * every directory is entered whatever its name), in one new listing in `*listing`: a directory's entries
+ * before those of its subdirectories, each directory's in the order Windows gives them, each with its path
+ * relative to the current directory. Links to directories are listed, not entered. `flags`: ZAV_LIST_DETAILS;
+ * `max_depth`: the levels entered below the directory, -1 for no limit, 0 for its own entries alone;
+ * `threads`: directories listed at once, 0 for the processors (at most 8); the order is the same whatever
+ * their number. A directory that cannot be read is left out and named by zav_listing_unread, and the walk goes
+ * on. */
+ZAV_C_API int32_t ZAV_CALL zav_volume_walk(zav_volume* volume, const char* pattern_utf8, uint32_t flags,
+                                           int32_t max_depth, uint32_t threads, zav_listing** listing);
+
+/** The number of directories that a walk could not read (0 for a listing). */
+ZAV_C_API int32_t ZAV_CALL zav_listing_unread_count(const zav_listing* listing, size_t* count);
+
+/** The directory `index` (below zav_listing_unread_count) that a walk could not read: its path relative to the
+ * walked directory ("" for that directory itself; NUL-terminated UTF-8, owned by the listing) and the
+ * system's Win32 error number. */
+ZAV_C_API int32_t ZAV_CALL zav_listing_unread(const zav_listing* listing, size_t index, const char** path,
+                                              uint32_t* error);
 
 /** Frees a listing and its names; NULL or a freed listing does nothing. */
 ZAV_C_API void ZAV_CALL zav_listing_free(zav_listing* listing);
