@@ -191,7 +191,7 @@ void removeReel1(const UTIL::volume::Text16& relative) {
 TEST_F(CInterfaceListingTest, ADirectoryAWalkCannotReadIsNamedWithTheSystemsError) {
     {
         const std::lock_guard<std::mutex> lock(gRemovedLock);
-        gRemoved = _tree.path("clips/reel1");
+        gRemoved = _tree.path("volume/clips/reel1");
     }
     const UTIL::volume::WalkHook previous = UTIL::volume::setWalkHook(&removeReel1);
     zav_listing* listing = nullptr;
