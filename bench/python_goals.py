@@ -53,18 +53,29 @@ def run(options, missed):
             assert len(list(volume.scandir())) == options.entries
             ours = best(lambda: list(volume.scandir()), options.repeat)
 
-            def library_call():
+            def library_call(flags):
                 listing = ctypes.c_void_p()
-                _native.volume_list(volume._h(), b"*", 0x2, ctypes.byref(listing))
+                _native.volume_list(volume._h(), b"*", flags, ctypes.byref(listing))
                 _native.listing_free(listing)
 
-            library = best(library_call, options.repeat)
+            library = best(lambda: library_call(0), options.repeat)
+            library_details = best(lambda: library_call(0x2), options.repeat)
+
+            def first_details():
+                entries = list(volume.scandir())
+                start = time.perf_counter()
+                entries[0].size
+                return time.perf_counter() - start
+
+            details = min(first_details() for _ in range(options.repeat))
         anchor = best(lambda: sorted(os.scandir(directory), key=lambda e: e.name.upper()), options.repeat)
         ratio = ours / anchor
         print("listing of %d entries: list(volume.scandir()) %.1f ms, sorted(os.scandir()) %.1f ms, ratio %.2f "
               "(goal 1.5)" % (options.entries, ours * 1e3, anchor * 1e3, ratio))
-        print("  of which the library's zav_volume_list with details: %.1f ms (%.2f of the anchor)"
+        print("  of which the library's zav_volume_list: %.1f ms (%.2f of the anchor)"
               % (library * 1e3, library / anchor))
+        print("  the first entry.size of a listing (the details of every entry read): %.1f ms; "
+              "zav_volume_list with details: %.1f ms" % (details * 1e3, library_details * 1e3))
         if ratio > 1.5:
             missed.append("listing")
     finally:

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 #include "ZAVUtilLibC.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -175,6 +176,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             } else {
                 check(code == ZAV_RESULT_INVALIDARG && (counted != ZAV_RESULT_OK || first > count));
+            }
+            // The same listing in bulk: every name with its NUL into a buffer, the records into an array.
+            GuardedBuffer names(in.byte());
+            std::size_t needed = 0;
+            const std::int32_t named = zav_listing_names(listing, names.data(), names.size(), &needed);
+            check(names.guardsIntact());
+            if (named == ZAV_RESULT_OK) {
+                check(counted == ZAV_RESULT_OK && needed <= names.size());
+                check(static_cast<std::size_t>(std::count(names.data(), names.data() + needed, '\0')) == count);
+            } else {
+                check(named == (counted == ZAV_RESULT_OK ? ZAV_RESULT_BUFFERTOOSMALL : ZAV_RESULT_INVALIDARG));
+                check(named == ZAV_RESULT_INVALIDARG || needed > names.size());
+            }
+            std::vector<zav_entry_record> records(capacity + 1);
+            records[0].struct_size = sizeof(zav_entry_record);
+            std::size_t copied = 99;
+            const std::int32_t recorded = zav_listing_records(listing, first, records.data(), capacity, &copied);
+            check(recorded == code && (code != ZAV_RESULT_OK || copied == written));
+            for (std::size_t i = 0; recorded == ZAV_RESULT_OK && i < copied; ++i) {
+                check(records[i].name_size == entries[i].name_size && records[i].kind == entries[i].kind);
             }
             break;
         }

@@ -428,6 +428,34 @@ typedef struct zav_range_timecode {
 ZAV_C_API int32_t ZAV_CALL zav_range_timecode_of_frames(int64_t first, int64_t last, uint32_t rate, int drop,
                                                         zav_range_timecode* timecode);
 
+/* ---- Listings in bulk -------------------------------------------------------------------------------- */
+
+/** The fixed part of one entry of a listing: a zav_entry without its name, path and depth. `struct_size` is
+ * sizeof(zav_entry_record) of the caller's header, set by the caller in the first record of an array it
+ * passes; the library fills that much of each record. */
+typedef struct zav_entry_record {
+    uint32_t struct_size;
+    uint32_t kind;       /* ZAV_ENTRY_FILE or ZAV_ENTRY_DIRECTORY */
+    uint32_t attributes; /* Windows FILE_ATTRIBUTE_ bits (with ZAV_LIST_DETAILS) */
+    uint32_t name_size;  /* bytes of the name without its NUL */
+    uint64_t size;       /* bytes (with ZAV_LIST_DETAILS) */
+    int64_t created;     /* file times, as zav_entry has them (with ZAV_LIST_DETAILS) */
+    int64_t accessed;
+    int64_t modified;
+} zav_entry_record;
+
+/** Copies every name of a listing (a walk's too: the bare names; zav_listing_entries gives their paths), in
+ * its order, each followed by its NUL, into `out` (`size` bytes), and the bytes that takes into `*needed`
+ * (when given): 0 for a listing of no entries. ZAV_RESULT_BUFFERTOOSMALL when they do not fit (`out`
+ * untouched); ZAV_RESULT_INVALIDARG for a null `out` with a nonzero size. */
+ZAV_C_API int32_t ZAV_CALL zav_listing_names(const zav_listing* listing, char* out, size_t size, size_t* needed);
+
+/** Copies the records of entries `first` onward, as many as `capacity` and the listing hold, into
+ * `records` (an array whose first element's struct_size gives each element's size); `*written` is how
+ * many. */
+ZAV_C_API int32_t ZAV_CALL zav_listing_records(const zav_listing* listing, size_t first, zav_entry_record* records,
+                                               size_t capacity, size_t* written);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

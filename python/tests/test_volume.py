@@ -54,6 +54,26 @@ def test_listing_in_windows_order_with_details(tree):
         assert names(volume.scandir("nothing*")) == []
 
 
+def test_details_are_read_from_the_listed_directory_when_first_asked(tree):
+    native, root = tree
+    volume = zavutil.Volume(root)
+    entries = {entry.name: entry for entry in volume.scandir()}
+    volume.chdir("clips")        # elsewhere, then closed: the details still come from the listed directory
+    volume.close()
+    (native / "b.txt").unlink()
+    (native / "A.mxf").write_bytes(b"y" * 12)
+    assert entries["b.txt"].is_file() and entries["clips"].is_dir()
+    assert entries["A.mxf"].size == 12          # read now, for the whole listing
+    assert entries[NOT_UTF8].size == 4 and entries["a.wav"].size == 0
+    assert entries["clips"].attributes & FILE_ATTRIBUTE_DIRECTORY
+    for detail in ["size", "attributes", "modified"]:
+        with pytest.raises(zavutil.ZAVError) as failure:
+            getattr(entries["b.txt"], detail)
+        assert failure.value.name == "0x80070002" and "b.txt" in str(failure.value)
+    (native / "A.mxf").write_bytes(b"y")
+    assert entries["A.mxf"].size == 12          # read once
+
+
 def test_listing_is_the_cpp_listing_in_order(tree):
     native, root = tree
     tool = cpp_tool()
@@ -120,6 +140,35 @@ def test_walk_top_down_with_pruning(tree):
             dirs[:] = [name for name in dirs if name != "reel1"]
         assert seen == [root + "clips\\", root + "clips\\" + os.fsdecode(b"d\xff") + "\\", root + "clips\\reel2\\"]
         assert volume.cwd == root + "clips\\"           # where it was before the walk
+        volume.chdir("reel2")
+        os.rmdir(native / "clips" / "reel2")            # a walk of a directory that is gone
+        with pytest.raises(zavutil.ZAVError) as failure:
+            list(volume.walk())
+        assert failure.value.name == "ZAV_E_DIRNOTFOUND"
+
+
+def test_walk_names_links_to_directories_without_entering_them_and_maps_refused_names(tree):
+    native, root = tree
+    os.symlink("..", native / "clips" / "reel2" / "up")          # a loop back to clips
+    os.symlink(native / "clips" / "reel1", native / "reel")       # a link to a directory beside it
+    # Names that Windows refuses, at the top and below: their directories' paths in the current
+    # directory's form.
+    (native / "x:y").mkdir()
+    (native / "x:y" / "f.mxf").write_bytes(b"")
+    (native / "clips" / "reel2" / "a:b").mkdir()
+    with zavutil.Volume(root) as volume:
+        walked = list(volume.walk("*.mxf"))
+        volume.chdir("x:y")
+        assert walked[-1][0] == volume.cwd
+    assert walked == [
+        (root, ["clips", "reel", "x:y"], ["A.mxf"]),
+        (root + "clips\\", [os.fsdecode(b"d\xff"), "reel1", "reel2"], ["c 01.mxf"]),
+        (root + "clips\\" + os.fsdecode(b"d\xff") + "\\", [], []),
+        (root + "clips\\reel1\\", [], ["x.mxf"]),
+        (root + "clips\\reel2\\", ["a:b", "up"], []),
+        (root + "clips\\reel2\\a\uf03ab\\", [], []),
+        (root + "x\uf03ay\\", [], ["f.mxf"]),
+    ]
 
 
 def test_closed_volumes_and_bad_roots(tree):

@@ -19,6 +19,7 @@ from ._log import Logger, get_log_level, log_file_path, set_log_level
 from ._media import (MobID, TimeStamp, file_name, frames_from_timecode, max_duration, mobid_from_text,
                      path_from_url, rate_timebase, timecode_from_frames, timestamp_from_seconds,
                      timestamp_from_text, url_from_path)
+from ._sequences import Sequence
 from ._volume import DirEntry, Volume
 
 __version__ = "0.1.0"
@@ -45,7 +46,7 @@ def stop() -> None:
 atexit.register(_native.stop)
 
 __all__ = [
-    "DirEntry", "Logger", "MobID", "TimeStamp", "Volume", "ZAVError", "file_name", "frames_from_timecode",
+    "DirEntry", "Logger", "MobID", "Sequence", "TimeStamp", "Volume", "ZAVError", "file_name", "frames_from_timecode",
     "get_log_level", "library_path", "library_version", "log_file_path", "max_duration", "mobid_from_text",
     "path_from_url", "rate_timebase", "set_log_level", "start", "stop", "timecode_from_frames",
     "timestamp_from_seconds", "timestamp_from_text", "url_from_path",

@@ -81,7 +81,25 @@ class MobID(ctypes.Structure):
 class Entry(ctypes.Structure):
     _fields_ = [("struct_size", c_uint32), ("kind", c_uint32), ("attributes", c_uint32), ("name_size", c_uint32),
                 ("size", ctypes.c_uint64), ("created", ctypes.c_int64), ("accessed", ctypes.c_int64),
-                ("modified", ctypes.c_int64), ("name", c_void_p)]
+                ("modified", ctypes.c_int64), ("name", c_void_p), ("path", c_void_p), ("path_size", c_uint32),
+                ("depth", c_uint32)]
+
+
+class EntryRecord(ctypes.Structure):
+    _fields_ = [("struct_size", c_uint32), ("kind", c_uint32), ("attributes", c_uint32), ("name_size", c_uint32),
+                ("size", ctypes.c_uint64), ("created", ctypes.c_int64), ("accessed", ctypes.c_int64),
+                ("modified", ctypes.c_int64)]
+
+
+# The package reads arrays of records as 32- and 64-bit words: the layout is the same in every build.
+assert ctypes.sizeof(EntryRecord) == 48
+
+
+class Sequence(ctypes.Structure):
+    _fields_ = [("struct_size", c_uint32), ("is_sequence", c_uint32), ("padding", c_uint32), ("reserved", c_uint32),
+                ("first", ctypes.c_int64), ("last", ctypes.c_int64), ("count", ctypes.c_uint64),
+                ("missing", ctypes.c_uint64), ("name", c_char_p), ("prefix", c_char_p), ("suffix", c_char_p),
+                ("frames", c_char_p), ("pattern", c_char_p)]
 
 
 def _declare(name: str, restype: Any, *argtypes: Any) -> Callable[..., Any]:
@@ -128,7 +146,16 @@ volume_full_path = _declare("zav_volume_full_path", c_int32, c_void_p, *TEXT_OUT
 volume_list = _declare("zav_volume_list", c_int32, c_void_p, c_char_p, c_uint32, P(c_void_p))
 listing_count = _declare("zav_listing_count", c_int32, c_void_p, P(c_size_t))
 listing_entries = _declare("zav_listing_entries", c_int32, c_void_p, c_size_t, P(Entry), c_size_t, P(c_size_t))
+listing_names = _declare("zav_listing_names", c_int32, c_void_p, c_void_p, c_size_t, P(c_size_t))
+listing_records = _declare("zav_listing_records", c_int32, c_void_p, c_size_t, c_void_p, c_size_t, P(c_size_t))
 listing_free = _declare("zav_listing_free", None, c_void_p)
+sequences_group = _declare("zav_sequences_group", c_int32, P(c_char_p), c_size_t, P(c_void_p))
+sequences_count = _declare("zav_sequences_count", c_int32, c_void_p, P(c_size_t))
+sequences_entries = _declare("zav_sequences_entries", c_int32, c_void_p, c_size_t, P(Sequence), c_size_t,
+                             P(c_size_t))
+sequences_free = _declare("zav_sequences_free", None, c_void_p)
+frames_from_range_text = _declare("zav_frames_from_range_text", c_int32, c_char_p, P(ctypes.c_int64), c_size_t,
+                                  P(c_size_t))
 
 
 def encode(text: str, what: str) -> bytes:

@@ -2,54 +2,167 @@
 
 import ctypes
 import datetime
-import struct
+import itertools
 import threading
-from typing import Any, Iterator, List, Optional, Tuple
+from typing import Any, Iterator, List, Optional, Tuple, Union
 
 from . import _native
-from ._errors import DIRNOTFOUND, ZAVError, check
+from ._sequences import Sequence, group
+from ._errors import BUFFERTOOSMALL, DIRNOTFOUND, INVALIDARG, ZAVError, check
 
 _KINDS = {-1: "unknown", 0: "fixed", 1: "removable", 2: "remote", 3: "cdrom"}
 _LIST_DETAILS = 0x2
 _ENTRY_DIRECTORY = 1
-_BATCH = 4096
-
-# One entry of the library's array as bytes: the native layout of zav_entry, padded to its size.
-_ENTRY_FORMAT = "@IIIIQqqqP"
-_ENTRY_FORMAT += "x" * (ctypes.sizeof(_native.Entry) - struct.calcsize(_ENTRY_FORMAT))
-assert struct.calcsize(_ENTRY_FORMAT) == ctypes.sizeof(_native.Entry)
+_FILE_ATTRIBUTE_REPARSE_POINT = 0x400
+# An entry that is gone when its details are read: ERROR_FILE_NOT_FOUND as the library reports system errors.
+_FILE_NOT_FOUND = 0x80070002 - (1 << 32)
+# A record's fields as 32-bit words (kind, attributes) and as 64-bit words (size, created, accessed, modified).
+_RECORD_WORDS = ctypes.sizeof(_native.EntryRecord) // 4
+_RECORD_QUADS = ctypes.sizeof(_native.EntryRecord) // 8
 
 _FILETIME_EPOCH = datetime.datetime(1601, 1, 1, tzinfo=datetime.timezone.utc)
 
 
+def _take(listing: ctypes.c_void_p, what: str) -> Tuple[List[str], memoryview, memoryview]:
+    """The names of a listing and its records as 32-bit and 64-bit words, each copied out in one call."""
+    needed = ctypes.c_size_t()
+    code = _native.listing_names(listing, None, 0, ctypes.byref(needed))
+    if code != BUFFERTOOSMALL:
+        check(code, what)
+    size = needed.value
+    buffer = ctypes.create_string_buffer(size)
+    check(_native.listing_names(listing, buffer, size, None), what)
+    # NUL never occurs inside a name, so the text splits where the names end.
+    names = buffer.raw[:size - 1].decode("utf-8", "surrogateescape").split("\0") if size else []
+    count = len(names)
+    records = bytearray(ctypes.sizeof(_native.EntryRecord) * max(count, 1))
+    words = memoryview(records).cast("I")
+    words[0] = ctypes.sizeof(_native.EntryRecord)
+    written = ctypes.c_size_t()
+    if count:
+        array = (ctypes.c_char * len(records)).from_buffer(records)
+        check(_native.listing_records(listing, 0, array, count, ctypes.byref(written)), what)
+        del array
+    if written.value != count:
+        raise ZAVError(INVALIDARG, what)
+    return names, words, memoryview(records).cast("q")
+
+
+def _list(handle: Any, pattern: bytes, flags: int, what: str) -> Tuple[List[str], memoryview, memoryview]:
+    listing = ctypes.c_void_p()
+    check(_native.volume_list(handle, pattern, flags, ctypes.byref(listing)), what)
+    try:
+        return _take(listing, what)
+    finally:
+        _native.listing_free(listing)
+
+
+class _Details:
+    """The attributes, sizes and times of a listing's entries, in the listing's order."""
+
+    __slots__ = ("attributes", "sizes", "created", "accessed", "modified", "present")
+
+    def __init__(self, names: List[str], found: Tuple[List[str], memoryview, memoryview]) -> None:
+        self.present: Optional[List[bool]] = None
+        found_names, words, quads = found
+        attributes = words[2::_RECORD_WORDS].tolist()
+        sizes = quads[2::_RECORD_QUADS].tolist()
+        created = quads[3::_RECORD_QUADS].tolist()
+        accessed = quads[4::_RECORD_QUADS].tolist()
+        modified = quads[5::_RECORD_QUADS].tolist()
+        if found_names != names:
+            # The directory changed between the listing and now: each entry's details by its name, none for
+            # an entry that has gone.
+            at = {name: i for i, name in enumerate(found_names)}
+            order = [at.get(name, -1) for name in names]
+            self.present = [i >= 0 for i in order]
+            attributes, sizes, created, accessed, modified = (
+                [column[i] if i >= 0 else 0 for i in order]
+                for column in (attributes, sizes, created, accessed, modified))
+        self.attributes, self.sizes, self.created, self.accessed, self.modified = (
+            attributes, sizes, created, accessed, modified)
+
+
+class _Listing:
+    """What the entries of one listing share: the directory, the pattern, the names and kinds as the
+    directory read gave them, and the details, read for the whole listing when an entry first needs them."""
+
+    __slots__ = ("directory", "pattern", "names", "kinds", "_details", "_lock")
+
+    def __init__(self, directory: str, pattern: bytes, names: List[str], words: memoryview) -> None:
+        self.directory = directory
+        self.pattern = pattern
+        self.names = names
+        self.kinds = words[1::_RECORD_WORDS].tolist()
+        self._details: Optional[_Details] = None
+        self._lock = threading.Lock()
+
+    def details(self) -> _Details:
+        details = self._details
+        if details is None:
+            with self._lock:
+                if self._details is None:
+                    self._details = _Details(self.names, self._read())
+                details = self._details
+        return details
+
+    def _read(self) -> Tuple[List[str], memoryview, memoryview]:
+        # A volume of its own on the listing's directory: the caller's volume may be elsewhere by now.
+        _native.ensure_started()
+        handle = ctypes.c_void_p()
+        directory = _native.encode(self.directory, "directory")
+        check(_native.volume_open(directory, ctypes.byref(handle)), self.directory)
+        try:
+            return _list(handle, self.pattern, _LIST_DETAILS, self.directory)
+        finally:
+            _native.volume_close(handle)
+
+
 class DirEntry:
-    """One entry of a listing, as the library gave it when the listing was taken.
+    """One entry of a listing.
 
     `name` is the bare name (a byte that is not UTF-8 comes back as Python's surrogateescape reads it),
-    `path` the directory's full path and the name, `size` the size in bytes, `attributes` the Windows
-    ``FILE_ATTRIBUTE_`` bits, `modified` (and `created`, `accessed`) the time as a timezone-aware UTC
-    datetime, or None when the system gave none."""
+    `path` the directory's full path and the name; `is_dir()` and `is_file()` come from the directory read.
+    `size` (bytes), `attributes` (the Windows ``FILE_ATTRIBUTE_`` bits), `modified`, `created` and
+    `accessed` (timezone-aware UTC datetimes, or None when the system gave none) are read for the whole
+    listing when an entry is first asked for one of them, as os.DirEntry.stat() reads when first called;
+    ZAVError (0x80070002) for an entry that has gone by then."""
 
-    __slots__ = ("name", "path", "size", "attributes", "_directory", "_created", "_accessed", "_modified")
+    __slots__ = ("name", "_listing", "_index")
 
-    def __init__(self, name: str, path: str, directory: bool, attributes: int, size: int, created: int,
-                 accessed: int, modified: int) -> None:
+    def __init__(self, name: str, listing: _Listing, index: int) -> None:
         self.name = name
-        self.path = path
-        self._directory = directory
-        self.attributes = attributes
-        self.size = size
-        self._created = created
-        self._accessed = accessed
-        self._modified = modified
+        self._listing = listing
+        self._index = index
+
+    @property
+    def path(self) -> str:
+        """The full path: the listed directory's and the name."""
+        return self._listing.directory + self.name
 
     def is_dir(self) -> bool:
         """Whether the entry is a directory."""
-        return self._directory
+        return self._listing.kinds[self._index] == _ENTRY_DIRECTORY
 
     def is_file(self) -> bool:
         """Whether the entry is no directory."""
-        return not self._directory
+        return self._listing.kinds[self._index] != _ENTRY_DIRECTORY
+
+    def _details(self) -> _Details:
+        details = self._listing.details()
+        if details.present is not None and not details.present[self._index]:
+            raise ZAVError(_FILE_NOT_FOUND, self.path)
+        return details
+
+    @property
+    def size(self) -> int:
+        """The size in bytes."""
+        return self._details().sizes[self._index]
+
+    @property
+    def attributes(self) -> int:
+        """The Windows FILE_ATTRIBUTE_ bits."""
+        return self._details().attributes[self._index]
 
     @staticmethod
     def _time(ticks: int) -> Optional[datetime.datetime]:
@@ -64,17 +177,17 @@ class DirEntry:
     @property
     def modified(self) -> Optional[datetime.datetime]:
         """The last-write time (UTC)."""
-        return self._time(self._modified)
+        return self._time(self._details().modified[self._index])
 
     @property
     def created(self) -> Optional[datetime.datetime]:
         """The creation time (UTC)."""
-        return self._time(self._created)
+        return self._time(self._details().created[self._index])
 
     @property
     def accessed(self) -> Optional[datetime.datetime]:
         """The last-access time (UTC)."""
-        return self._time(self._accessed)
+        return self._time(self._details().accessed[self._index])
 
     def __repr__(self) -> str:
         return "<zavutil.DirEntry %r>" % self.name
@@ -176,20 +289,23 @@ class Volume:
         data = _native.encode(pattern, "pattern")
         handle = self._h()
         directory = self.cwd
-        listing = ctypes.c_void_p()
-        check(_native.volume_list(handle, data, _LIST_DETAILS, ctypes.byref(listing)), pattern)
-        try:
-            count = ctypes.c_size_t()
-            check(_native.listing_count(listing, ctypes.byref(count)), pattern)
-            return _entries(listing, count.value, directory)
-        finally:
-            _native.listing_free(listing)
+        names, words, _ = _list(handle, data, 0, pattern)
+        listing = _Listing(directory, data, names, words)
+        return list(map(DirEntry, names, itertools.repeat(listing), range(len(names))))
+
+    def sequences(self, pattern: str = "*") -> List[Union[Sequence, DirEntry]]:
+        """The entries of the current directory that match `pattern`, their files grouped into image
+        sequences (as ``zavutil ls -S`` groups them): a Sequence in the place of its first name, and the
+        DirEntry of each file that belongs to none and of each directory, in the listing's order."""
+        directory = self.cwd
+        return group(self._list(pattern), directory)
 
     def walk(self, pattern: str = "*") -> Iterator[Tuple[str, List[str], List[str]]]:
         """The tree below the current directory, top down, as os.walk gives it: for each directory its full
         path (ending with a backslash), the names of its subdirectories (prune the list to skip them) and
-        the names of its files that match `pattern`, each in listing order. Symbolic links to directories
-        are followed. The current directory is the same again after the walk; a directory that goes away
+        the names of its files that match `pattern`, each in listing order. Links to directories (symbolic
+        links, junctions) are named among the subdirectories but not entered, as os.walk does by default, so
+        that no link makes a loop. The current directory is the same again after the walk; a directory that goes away
         or may not be read meanwhile is left out."""
         start = self.cwd
         self.chdir(None)
@@ -209,10 +325,11 @@ class Volume:
                         continue
                     raise
                 dirs = [entry.name for entry in entries if entry.is_dir()]
+                links = {entry.name for entry in entries if entry.is_dir() and _not_entered(entry)}
                 files = [entry.name for entry in matching if not entry.is_dir()]
                 yield self.cwd, dirs, files
                 prefix = relative + "\\" if relative else ""
-                pending.extend(prefix + name for name in reversed(dirs))
+                pending.extend(prefix + name for name in reversed(dirs) if name not in links)
         finally:
             if self._handle is not None:
                 self.chdir(None)
@@ -220,26 +337,10 @@ class Volume:
                     self.chdir(base)
 
 
-def _entries(listing: ctypes.c_void_p, count: int, directory: str) -> List[DirEntry]:
-    result: List[DirEntry] = []
-    batch = min(count, _BATCH)
-    if batch == 0:
-        return result
-    array = (_native.Entry * batch)()
-    written = ctypes.c_size_t()
-    raw = memoryview(array).cast("B")
-    string_at = ctypes.string_at
-    append = result.append
-    first = 0
-    while first < count:
-        array[0].struct_size = ctypes.sizeof(_native.Entry)
-        check(_native.listing_entries(listing, first, array, batch, ctypes.byref(written)), "listing")
-        if written.value == 0:
-            break
-        for _, kind, attributes, name_size, size, created, accessed, modified, name in \
-                struct.iter_unpack(_ENTRY_FORMAT, raw[:written.value * ctypes.sizeof(_native.Entry)]):
-            text = string_at(name, name_size).decode("utf-8", "surrogateescape")
-            append(DirEntry(text, directory + text, kind == _ENTRY_DIRECTORY, attributes, size, created,
-                            accessed, modified))
-        first += written.value
-    return result
+def _not_entered(entry: DirEntry) -> bool:
+    """Whether a walk leaves directory `entry` alone: a link (its details read for the listing when a walk
+    first meets a subdirectory there), or gone since the listing."""
+    try:
+        return bool(entry.attributes & _FILE_ATTRIBUTE_REPARSE_POINT)
+    except ZAVError:
+        return True

@@ -164,14 +164,18 @@ TEST_F(HostLogSinkTest, LogModesOfTheFactoryDecideWhatAFileThatCannotBeOpenedDoe
 TEST_F(HostLogSinkTest, ALongLivedThreadsLineAfterASecondBoundaryCarriesThatSecond) {
     // The thread keeps the text of the last second it stamped: a line in the next second must not reuse it.
     ASSERT_EQ(setLogFile(_path), 0);
+    // The precise clock: std::time may read a coarse one that lags the sink's by a few milliseconds, so
+    // that a boundary it shows can come after the first line was stamped in the next second already.
+    const auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
     ASSERT_EQ(_sink->Log(kDebugLevelInfo, u8("m"), u8("first")), 0);
-    const std::time_t first = std::time(nullptr);
-    while (std::time(nullptr) == first) {
+    const std::time_t first = now();
+    while (now() == first) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const std::time_t before = std::time(nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past any lag of a coarse clock
+    const std::time_t before = now();
     ASSERT_EQ(_sink->Log(kDebugLevelInfo, u8("m"), u8("second")), 0);
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = now();
     const std::vector<std::string> lines = linesOf(readFile(_path));
     ASSERT_EQ(lines.size(), 2u);
     // The seconds field, which no time zone moves.

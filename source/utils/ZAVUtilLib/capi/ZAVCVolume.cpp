@@ -1,5 +1,6 @@
 // The C interface: volumes, their directory stack, and listings taken whole.
 #include "capi/ZAVCBoundary.h"
+#include "capi/ZAVCListing.h"
 
 #include "platform/ZAVFileSystem.h"
 #include "ZAVString.h"
@@ -20,36 +21,7 @@ struct VolumeBox {
     UTIL::ZAVVolume volume;
 };
 
-/// One entry of a listing; its name is in the listing's name buffer.
-struct EntryRecord {
-    std::uint32_t kind = ZAV_ENTRY_FILE;
-    std::uint32_t attributes = 0;
-    std::uint64_t size = 0;
-    std::int64_t created = 0;
-    std::int64_t accessed = 0;
-    std::int64_t modified = 0;
-    std::size_t nameOffset = 0;
-    std::uint32_t nameSize = 0;
-    std::size_t pathOffset = 0; ///< a walk's path; a listing's is its name
-    std::uint32_t pathSize = 0;
-    std::uint32_t depth = 0;
-};
-
-/// A directory that a walk could not read: its path in the name buffer and the system's error.
-struct UnreadRecord {
-    std::size_t pathOffset = 0;
-    std::uint32_t error = 0;
-};
-
-/// A listing handle's object: the records, and every name and path with its NUL in one buffer.
-struct Listing {
-    std::vector<EntryRecord> records;
-    std::string names;
-    std::vector<UnreadRecord> unread;
-};
-
 using Volumes = HandleTable<VolumeBox>;
-using Listings = HandleTable<Listing>;
 
 /// The volume of `volume` and its turn, or the refusal of a null or closed handle.
 template <class Body>
