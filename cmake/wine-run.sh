@@ -18,7 +18,6 @@ if [ "$1" = --wine64 ]; then
 fi
 # Listing a test program's tests has no effects, and a start of wine under load now and then fails with no
 # output at all; the listing is tried up to three times, and only the output of the last try is passed on.
-# (A test run is repeated by the test presets instead.)
 for argument in "$@"; do
     if [ "$argument" = --gtest_list_tests ]; then
         for try in 1 2 3; do
@@ -33,4 +32,26 @@ for argument in "$@"; do
         exit "$status"
     fi
 done
-exec "$loader" "$@"
+# A run is tried again only for wine's own failures (tests/wine/README.md): a start that fails with no output
+# at all never reached the program, which always prints before its tests, and is tried up to three times;
+# wine 8's 32-bit process now and then dies of SIGSEGV itself (exit status 139) as it exits after every test
+# has passed (a fault of the program is a Windows exception, which wine reports and ends with a status of
+# its own, 5 for an access violation), and that run is made once more.
+output=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+for try in 1 2 3; do
+    "$loader" "$@" >"$output" 2>"$errors"
+    status=$?
+    if [ "$status" -eq 0 ] || [ -s "$output" ] || [ -s "$errors" ]; then
+        break
+    fi
+done
+cat "$output"
+cat "$errors" >&2
+if [ "$status" -eq 139 ] && grep -q '^\[  PASSED  \]' "$output" && ! grep -q '^\[  FAILED  \]' "$output"; then
+    echo "wine-run.sh: wine itself crashed (SIGSEGV) after the tests passed; running them once more"
+    "$loader" "$@"
+    exit $?
+fi
+exit "$status"

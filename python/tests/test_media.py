@@ -47,7 +47,8 @@ def test_frames_from_timecode_refuses_labels(label, rate, drop):
 @pytest.mark.parametrize("rate, timebase", [
     (30, 30), (30.0, 30), ("30", 30), (29.97, 30), ("29.97", 30), ("29.970", 30), (30000 / 1001, 30),
     ("23.976", 24), ("23.98", 24), (23.976, 24), ("47.952", 48), ("59.94", 60), ("119.88", 120), (1, 1),
-    (9942, 9942), ("025", 25),
+    (9942, 9942), ("025", 25), ("30000/1001", 30), ("24000/1001", 24), ("60000/1001", 60), ("25/1", 25),
+    ("50/2", 25),
 ])
 def test_rates_read_as_the_tool_reads_them(rate, timebase):
     assert zavutil.rate_timebase(rate) == timebase
@@ -57,6 +58,8 @@ def test_rates_read_as_the_tool_reads_them(rate, timebase):
     (0, ValueError), (9943, ValueError), (-30, ValueError), ("0x1e", ValueError), ("", ValueError),
     ("30.5", ValueError), (29.5, ValueError), ("29.9", ValueError), ("29.9700", ValueError), ("29.", ValueError),
     (" 30", ValueError), (float("nan"), ValueError), (float("inf"), ValueError), ("٣٠", ValueError),
+    ("30001/1000", ValueError), ("25/0", ValueError), ("0/1", ValueError), ("/25", ValueError), ("25/", ValueError),
+    ("-25/1", ValueError), ("9943/1", ValueError), ("30/1/1", ValueError),
     (True, TypeError), (None, TypeError), ([30], TypeError), (b"30", TypeError),
 ])
 def test_rates_refused(rate, error):

@@ -16,11 +16,33 @@ _RATE_TEXT = re.compile(r"([0-9]+)(?:\.([0-9]{1,3}))?\Z")
 
 
 def _rate_error(rate: object) -> ValueError:
-    return ValueError("rate must be a whole number of frames per second from 1 to %d or an NTSC rate such as "
-                      "23.976, 29.97 or 59.94: %r" % (MAX_RATE, rate))
+    return ValueError("rate must be a whole number of frames per second from 1 to %d, an NTSC rate such as "
+                      "23.976, 29.97 or 59.94, or a fraction N/D such as 30000/1001: %r" % (MAX_RATE, rate))
+
+
+def _rate_of_fraction(text: str, given: object) -> int:
+    # N/D as media probes write a rate: a whole number of frames per second (50/2), or exactly an NTSC rate
+    # T x 1000/1001 (30000/1001), which counts as T.
+    numerator, _, denominator = text.partition("/")
+    if not (numerator.isdigit() and denominator.isdigit() and numerator.isascii() and denominator.isascii()):
+        raise _rate_error(given)
+    n, d = int(numerator), int(denominator)
+    if d == 0:
+        raise _rate_error(given)
+    if n % d == 0:
+        timebase = n // d
+    elif (n * 1001) % (1000 * d) == 0:
+        timebase = n * 1001 // (1000 * d)
+    else:
+        raise _rate_error(given)
+    if not 1 <= timebase <= MAX_RATE:
+        raise _rate_error(given)
+    return timebase
 
 
 def _rate_of_text(text: str, given: object) -> int:
+    if "/" in text:
+        return _rate_of_fraction(text, given)
     match = _RATE_TEXT.match(text)
     if match is None:
         raise _rate_error(given)
@@ -42,7 +64,7 @@ def _rate_of_text(text: str, given: object) -> int:
 def rate_timebase(rate: Rate) -> int:
     """The integer timebase of `rate`, as the zavutil tool reads ``--rate``: a whole number from 1 to 9942,
     or an NTSC rate with two or three decimals (23.976, 23.98, 29.97, 59.94, 119.88, ...; 29.97 is 30),
-    given as int, float or str. TypeError for another type, ValueError for another rate."""
+    given as int, float or str, or as text N/D as media probes write it (30000/1001 is 30, 25/1 is 25). TypeError for another type, ValueError for another rate."""
     if isinstance(rate, bool):
         raise TypeError("rate must be int, float or str, not bool")
     if isinstance(rate, int):

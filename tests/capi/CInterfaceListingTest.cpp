@@ -38,13 +38,15 @@ protected:
     void SetUp() override {
         _logDir = zavtest::freshTestDirectory("logs");
         ASSERT_EQ(ZAV_RESULT_OK, zav_start(_logDir.c_str()));
-        _tree.makeDirectory("clips/reel1");
-        _tree.makeFile("b.mxf", "12345");
-        _tree.makeFile("A.mxf", "1");
-        _tree.makeFile(".hidden", "");
-        _tree.makeFile("clips/reel1/take.1.wav", "wave");
-        ASSERT_TRUE(zavtest::setEntryTimes(_tree.path("A.mxf"), {-1, 500}, {2147483648, 123456700}));
-        _root = zavtest::utf8(_tree.windowsPath());
+        // The volume is a directory of the tree, so that its ".." is the tree's own directory, which no test
+        // running beside this one changes.
+        _tree.makeDirectory("volume/clips/reel1");
+        _tree.makeFile("volume/b.mxf", "12345");
+        _tree.makeFile("volume/A.mxf", "1");
+        _tree.makeFile("volume/.hidden", "");
+        _tree.makeFile("volume/clips/reel1/take.1.wav", "wave");
+        ASSERT_TRUE(zavtest::setEntryTimes(_tree.path("volume/A.mxf"), {-1, 500}, {2147483648, 123456700}));
+        _root = zavtest::utf8(_tree.windowsPath("volume"));
         ASSERT_EQ(ZAV_RESULT_OK, zav_volume_open(_root.c_str(), &_volume));
         const UTIL::ZAVString root(reinterpret_cast<const unsigned char*>(_root.c_str()));
         _cpp = std::make_unique<UTIL::ZAVVolume>(root.InArg());
@@ -114,7 +116,7 @@ TEST_F(CInterfaceListingTest, TimesAreWindowsFileTimesAtTheirFullPrecision) {
     const std::vector<zav_entry> entries = cEntries("A.mxf", ZAV_LIST_DETAILS, listing);
     ASSERT_EQ(1u, entries.size());
     zavtest::ReportedEntry reported;
-    ASSERT_TRUE(zavtest::reportedEntry(_tree.path("A.mxf"), "A.mxf", reported));
+    ASSERT_TRUE(zavtest::reportedEntry(_tree.path("volume/A.mxf"), "A.mxf", reported));
     // Past 2038 and at 100 ns; before 1970, where the file system keeps it.
     EXPECT_EQ((2147483648LL + 11644473600LL) * 10000000LL + 1234567, entries[0].modified);
     EXPECT_EQ(ticksOf(reported.lastAccess), entries[0].accessed);
@@ -189,7 +191,7 @@ void removeReel1(const UTIL::volume::Text16& relative) {
 TEST_F(CInterfaceListingTest, ADirectoryAWalkCannotReadIsNamedWithTheSystemsError) {
     {
         const std::lock_guard<std::mutex> lock(gRemovedLock);
-        gRemoved = _tree.path("clips/reel1");
+        gRemoved = _tree.path("volume/clips/reel1");
     }
     const UTIL::volume::WalkHook previous = UTIL::volume::setWalkHook(&removeReel1);
     zav_listing* listing = nullptr;

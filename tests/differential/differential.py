@@ -47,11 +47,11 @@ DEVIATIONS = {
                      "(tests/platform/FileSystemTest.cpp, questionMarkIsExactlyOne; "
                      "tests/platform/Win32PatternRulesTest.cpp)",
     "dos-wildcards": "wine takes <, > and \" as plain characters, not as DOS wildcards "
-                     "(tests/platform/Win32PatternRulesTest.cpp; README.md, Drive mapping on Linux)",
+                     "(tests/platform/Win32PatternRulesTest.cpp; docs/linux-volumes.md)",
     "star-dot": "wine lets *. and *..* match every name (tests/platform/FileSystemTest.cpp, "
                 "dotPatternsMatchEverything)",
     "short-names": "wine matches a pattern against a name's 8.3 short name too; the stand-in has none "
-                   "(README.md, Not emulated)",
+                   "(docs/linux-volumes.md, Not emulated)",
     "not-unicode": "wine lists a name's bytes that are not UTF-8 as U+FFFD (tests/platform/FileSystemTest.cpp, "
                    "namesThatAreNotUnicode)",
     "wine-case-table": "wine folds case by a newer Unicode table than Windows' volumes (Georgian and others); "

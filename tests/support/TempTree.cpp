@@ -121,10 +121,19 @@ bool TempTree::makeFileAt(const std::filesystem::path& file, const std::string& 
 }
 
 void TempTree::setLastWriteTime(const std::filesystem::path& file, std::int64_t unixSeconds) {
+#if defined(_WIN32)
+    // The 32-bit C runtime's time_t ends in 2038; its 64-bit form takes every date a test sets.
+    struct __utimbuf64 times {};
+    times.actime = unixSeconds;
+    times.modtime = unixSeconds;
+    const bool set = _wutime64(file.wstring().c_str(), &times) == 0;
+#else
     struct utimbuf times {};
     times.actime = static_cast<std::time_t>(unixSeconds);
     times.modtime = static_cast<std::time_t>(unixSeconds);
-    if (utime(file.string().c_str(), &times) != 0) {
+    const bool set = utime(file.string().c_str(), &times) == 0;
+#endif
+    if (!set) {
         throw std::runtime_error("cannot set the time of a file");
     }
 }

@@ -67,9 +67,18 @@ bool startWithHandles(const std::vector<std::string>& words, HANDLE input, HANDL
     startup.hStdInput = input;
     startup.hStdOutput = output;
     startup.hStdError = error;
-    *pProcess = PROCESS_INFORMATION{};
-    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                          &startup, pProcess) != 0;
+    // Wine under load now and then refuses to start a process with ERROR_INTERNAL_ERROR; nothing has run
+    // then, and the start is tried again (up to three times). Any other refusal is the answer.
+    for (int attempt = 1;; ++attempt) {
+        *pProcess = PROCESS_INFORMATION{};
+        if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, pProcess) != 0) {
+            return true;
+        }
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) {
+            return false;
+        }
+    }
 }
 
 int waitForExit(PROCESS_INFORMATION& process) {

@@ -28,21 +28,19 @@ TEST_F(ZavutilErrorsTest, PatternFailuresNameThePattern) {
         std::string pattern;
         const char* code;
         const char* detail;
-        bool searched; ///< refused by a walk too, which matches names itself rather than searching
     } cases[] = {
-        {longPattern, "ERROR_FILENAME_EXCED_RANGE", "the pattern is too long: 300 characters", true},
-        {"*\\*", "ERROR_INVALID_NAME", "the pattern is no valid name", false},
-        {"", "ERROR_PATH_NOT_FOUND", "an empty pattern names no entry", true},
+        {longPattern, "ERROR_FILENAME_EXCED_RANGE", "the pattern is too long: 300 characters"},
+        {"*\\*", "ERROR_INVALID_NAME", "the pattern is no valid name"},
+        {"", "ERROR_PATH_NOT_FOUND", "an empty pattern names no entry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        std::vector<std::vector<std::string>> runs = {{"ls", media, "clips", "-p", c.pattern},
-                                                      {"ls", media, "-p", c.pattern, "--count"},
-                                                      {"ls", media, "clips", "-l", "-p", c.pattern},
-                                                      {"ls", media, "clips", "-S", "-p", c.pattern}};
-        if (c.searched) {
-            runs.push_back({"ls", media, "-R", "-p", c.pattern});
-        }
+        // A walk matches names itself, and refuses what a search of the system refuses.
+        const std::vector<std::vector<std::string>> runs = {{"ls", media, "clips", "-p", c.pattern},
+                                                            {"ls", media, "-p", c.pattern, "--count"},
+                                                            {"ls", media, "clips", "-l", "-p", c.pattern},
+                                                            {"ls", media, "clips", "-S", "-p", c.pattern},
+                                                            {"ls", media, "-R", "-p", c.pattern}};
         for (const std::vector<std::string>& arguments : runs) {
             SCOPED_TRACE(joined(arguments));
             const ToolRun run = zavutil(arguments);

@@ -412,6 +412,18 @@ TEST_F(ZavutilToolTest, LsWithDatesGivesTheLocalModificationTime) {
     ASSERT_EQ(json["entries"].size(), 1u);
     EXPECT_EQ(json["entries"][0]["name"], "take.1.wav");
     EXPECT_EQ(json["entries"][0]["modified"], localIso(summer));
+
+    // Dates after 2038 too, up to the last second that the library's 32 bits hold (in UTC here).
+    const zavtest::ScopedEnvironment utc("TZ", "UTC");
+    zavtest::TempTree::setLastWriteTime(_tree.path("media/clips/clip 02.mxf"), 4102444800); // 2100-01-01
+    zavtest::TempTree::setLastWriteTime(_tree.path("media/clips/take.1.wav"), 4294967294);   // 2106-02-07
+    const ToolRun late = zavutil({"ls", media, "clips", "--pattern", "*.*", "--dates"});
+    ASSERT_EQ(late.status, 0) << late.err;
+    const std::vector<std::string> lateLines = late.lines();
+    EXPECT_NE(std::find(lateLines.begin(), lateLines.end(), "2100-01-01T00:00:00\tclip 02.mxf"), lateLines.end())
+        << late.out;
+    EXPECT_NE(std::find(lateLines.begin(), lateLines.end(), "2106-02-07T06:28:14\ttake.1.wav"), lateLines.end())
+        << late.out;
 }
 
 TEST_F(ZavutilToolTest, LsJsonOfAnEmptyListingAndOfACount) {

@@ -2,7 +2,9 @@
 // whether standard output is a terminal, and the writing of text to standard output and error.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,10 @@ void makeNewFile(const std::string& path, std::string_view content);
 
 /// The C library's message for errno `error`.
 std::string errorText(int error);
+
+/// The local calendar fields of `seconds` since 1970 (UTC), over the whole range of the library's 32-bit
+/// dates: the 32-bit Windows C runtime's own time_t ends in 2038. False when the system cannot convert it.
+bool localCalendar(std::int64_t seconds, std::tm& fields);
 
 /// True when standard output is a terminal.
 bool stdoutIsTerminal();

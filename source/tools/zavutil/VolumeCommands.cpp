@@ -51,10 +51,9 @@ std::string dateText(std::uint32_t date) {
     if (date == 0 || date == 0xFFFFFFFFu) {
         return {};
     }
-    const std::time_t time = static_cast<std::time_t>(date);
-    const std::tm* local = std::localtime(&time);
+    std::tm local{};
     char text[32] = "";
-    if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", local) == 0) {
+    if (!localCalendar(date, local) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local) == 0) {
         return {};
     }
     return text;

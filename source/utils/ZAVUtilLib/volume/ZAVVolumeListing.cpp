@@ -325,9 +325,13 @@ std::int32_t ZAVVolume::WalkEntries(IQRXString* pattern, const ZAVListOptions& o
     try {
         data = std::make_unique<ZAVListingData>();
         volume::WalkNode root;
-        if (mask.size() > fs::kMaxComponentUnits || mask.empty()) {
-            // The system refuses such a pattern in a search of any directory.
-            root.listed.error = mask.empty() ? fs::kErrorFileNotFound : fs::kErrorFilenameTooLong;
+        const bool separated = mask.find('\\') != Text16::npos || mask.find('/') != Text16::npos;
+        if (mask.size() > fs::kMaxComponentUnits || mask.empty() || separated) {
+            // The system refuses such a pattern in a search of any directory: a separator makes part of it
+            // a directory name with wildcards.
+            root.listed.error = mask.empty() ? fs::kErrorFileNotFound
+                                : separated  ? fs::kErrorInvalidName
+                                             : fs::kErrorFilenameTooLong;
         } else {
             const bool every = mask == volume::text16(u"*") || mask == volume::text16(u"*.*");
             const fs::NamePattern filter(mask);
