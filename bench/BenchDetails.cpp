@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ListDetails: the volume's listing with every entry's details beside a readdir and fstatat loop over the
 // same directory of 100,000 files.
 #include "BenchDirectory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sample directories of the listing and date benchmarks, made once per run.
 #pragma once
 

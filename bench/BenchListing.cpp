@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ListDirectory and ModificationDates: the volume beside readdir, std::filesystem and stat. The listing in
 // FAT's order is forced through the backend's internal seam, so the benchmarks link the library's static form.
 #include "BenchDirectory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Log: formatted lines from 1, 2, 8 and 16 threads into one file, each in the file before its call returns,
 // beside spdlog flushing each line and the bare one-write-per-line floor.
 #include "BenchSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lookup: a name looked up in a directory of 100,000 entries, missing or in another case than on disk,
 // beside one stat of a missing name (the baseline) and one of the directory.
 #include "BenchDirectory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Media conversions: the path and timecode conversions beside a plain loop, and each conversion back from
 // text beside the conversion it undoes.
 #include "BenchSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SequenceGroup: a directory of frames in ten sequences grouped by ZAVSequenceGrouper as the volume lists
 // it, beside the plain listing of the same directory: through ListEntries (names and kinds alone, as zavutil
 // ls --sequences reads it) and through the GetFirstFile/GetNextFile enumeration.

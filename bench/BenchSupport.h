@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared set-up of the benchmarks: a started library, sample texts and a scratch directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Transcode and StringView: UTF-8 to UTF-16 and back through ZAVString, beside ICU and a scalar loop.
 #include "BenchSupport.h"
 

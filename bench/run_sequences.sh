@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Times `zavutil ls --sequences` beside bench/sequence_model.py (a pure-Python model of the same rules that
 # stands in for a Python sequence tool) over a directory of FRAMES empty files in ten sequences, with
 # hyperfine; first checks that both print the same groups. The directory is made under the system's

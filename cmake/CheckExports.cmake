@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Compares the C functions that a built library exports with its checked-in list (abi/*.exports), so that a
 # removed, renamed or unlisted C function fails the build's tests. C++ names (mangled, _Z...) are left out.
 # cmake -DLIBRARY=<file> -DLIST=<abi/X.exports> -DTOOL=<nm or objdump> -DWINDOWS=<ON|OFF> -P CheckExports.cmake

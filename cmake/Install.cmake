@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the headers, both shared libraries, a CMake package (ZAVUtilLib::ZAVUtilLib, ZAVUtilLib::QRXHost)
 # and pkg-config files. Two install components: `runtime` (the shared libraries, or on Windows the DLLs) and
 # `development` (headers, the libraries' link names or import libraries, CMake and pkg-config files).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Windows builds' import libraries for other toolchains: a .def file of each DLL's C functions (made from
 # its list in abi/) and, with llvm-dlltool, an MSVC import library (ZAVUtilLib.lib, QRXHost.lib) that Visual
 # Studio's link.exe and lld-link take. They cover the C interface only: the C++ classes are for mingw-w64 g++.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Packages made by CPack from the install rules: Debian packages on Linux (`cpack -G DEB`), one ZIP archive
 # per Windows build (`cpack -G ZIP`). Configure a release build with CMAKE_INSTALL_PREFIX=/usr for the
 # Debian packages, so that the libraries go to Debian's multiarch directory.

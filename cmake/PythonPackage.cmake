@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Python package zavutil (pure Python over the C interface) as component `python`: on Linux
 # under Debian's dist-packages path, with its dist-info so that pip sees it; on Windows into python/ beside
 # bin/, where the package finds the DLLs.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Python package's pytest suite as one test, run with the build's own libraries. A Python that can import
 # pytest is needed (ZAV_PYTHON; Debian: python3-pytest); without one the suite is left out with a note. The
 # Windows builds have no Windows Python under wine to run it. In an AddressSanitizer build the sanitizer's

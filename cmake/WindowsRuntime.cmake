@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Windows build: the C++ runtime is linked as DLLs (libstdc++, libgcc, winpthread) so that exceptions
 # thrown in one DLL are caught in another; those DLLs are copied beside the executables for wine.
 if(WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Runs a Windows executable of the cross build under wine, quietly and without a display.
 # `--wine64` first starts a 64-bit executable with wine's 64-bit loader itself: `wine` would start the
 # 32-bit loader, which hands a 64-bit program on to the 64-bit one (twice the start-up time).

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* list_media.c: the C interface from plain C. Starts the library on the reference host, converts a timecode
  * both ways and a path to its URL, then lists a directory with each entry's kind and size, and stops.
  *

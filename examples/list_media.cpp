@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // list_media: starts ZAVUtilLib on the reference host, opens a volume, descends, lists with dates, stops.
 //
 // Usage: list_media [ROOT [DIR]]. ROOT is in the Windows form that the library reads (C:\media, or on Linux

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host for the fuzz targets: one factory and one string class object for the whole run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Support of the fuzz targets: the finding check, and an independent Unicode decoder and encoder as oracle.
 // independently.
 #pragma once

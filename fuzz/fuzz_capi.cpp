@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the C interface as a foreign caller drives it: arbitrary text, buffer sizes and call orders, handles
 // used after they were closed or as another kind of handle included. Every call must answer with a result
 // code that its contract allows, write nothing past the room it was given, and keep its buffer rules.

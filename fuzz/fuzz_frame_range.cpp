@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the frame range text: any text read by ParseFrameRange, and any ascending frames written by
 // FormatFrameRange, reads back as the same frames and writes as the same text; the missing frames fill the
 // range's gaps exactly.

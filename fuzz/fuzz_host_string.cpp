@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the host string object's conversions: arbitrary units in any of the four encodings, checked against
 // an independent decoder (ill-formed input mended with U+FFFD, well-formed input round-tripped exactly).
 #include "FuzzHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the log sink's format parsing: any UTF-8, UTF-16 or UTF-32 format, with arguments that every
 // conversion can read safely.
 #include "FuzzHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes GetMobIDFromString and GetStringFromMobID: any text, given with exactly its own length plus the
 // terminating zero; a MobID read comes back as its text in upper case.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes NamePattern: every pattern and name are matched without a crash; short ones give what a slow
 // model of the wildcard rules gives (a memoised walk over pattern and name positions).
 #include "FuzzSupport.h"

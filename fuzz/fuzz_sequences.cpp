@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the grouping of a listing's names: names from a small alphabet of digits, separators, letters in
 // both cases and the units of mapped characters and undecoded bytes, grouped by ZAVSequenceGrouper, give
 // the groups of a slow model written straight from the rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes ConvertFramesToTC and ConvertFramesToTCString: any count, rate and drop flag; a count within the
 // 120 hours gives a timecode in range that ConvertTCToFrames counts back, and a label that reads as it.
 #include "FuzzSupport.h"

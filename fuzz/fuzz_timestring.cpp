@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes ConvertTimeString: any text in any encoding, checked against the fixed-position field rules; a
 // stamp read that is a real time is written back as text that reads as the same stamp.
 #include "FuzzHost.h"

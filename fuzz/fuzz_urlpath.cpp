@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes MakeURLPathFromFilePath, MakeFilePathFromURLPath and ZAVSplitPath: decoding the URL's escapes gives
 // the path back with slashes for backslashes, and so does the library's own way back; the file name follows
 // the drive, directory and extension rules.

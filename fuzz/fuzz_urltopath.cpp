@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes MakeFilePathFromURLPath on any text: it accepts exactly the "file:///" URLs with a path and sound
 // escapes, gives the path an independent decoder gives, and that path's URL leads back to it.
 #include "FuzzHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the volume's path handling: root resolution and directory-name splitting as pure functions, and
 // ChangeDir sequences on a fixed tree checked against a model of the directory stack.
 #include "FuzzHost.h"

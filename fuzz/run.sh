@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer targets (preset fuzz) and runs each for a bounded time on its seed corpus; fails on
 # any finding (crash, failed check, timeout, out of memory).
 #   FUZZ_SECONDS   time per target (default 60)

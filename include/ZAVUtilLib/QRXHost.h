@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host: the component factory that a host application hands to ZAVInitialize.
 #pragma once
 

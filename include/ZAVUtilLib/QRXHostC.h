@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* QRXHostC: the reference host's entry points in plain C, for callers of any compiler or language. */
 #ifndef QRXHOSTC_H
 #define QRXHOSTC_H

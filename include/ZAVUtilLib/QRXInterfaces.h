@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Host component interfaces: the factory, definition, class object, log sink and string objects.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Export macros of the library's API and of the reference host's entry points, written once for both:
 // dllexport while a shared library is built and dllimport for its users on Windows, default visibility
 // elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // HostRef: the one owning handle the library uses for the host objects it holds (services, definitions, the
 // strings of a volume). Exactly one pointer wide: a class that holds one keeps the layout of a raw pointer.
 #pragma once

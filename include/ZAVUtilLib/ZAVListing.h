@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVListing: the entries of a directory, or of a whole tree, with their kind, attributes, size and times.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVLogger: per-module logging into the process's one log file.
 #pragma once
 

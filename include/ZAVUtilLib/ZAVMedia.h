@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Media and path conversions: timecode, durations, AAF time stamps and MobIDs, file URLs and file names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Result codes of the library and the helper that throws a failing one.
 #pragma once
 

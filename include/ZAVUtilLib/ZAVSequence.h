@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVSequence: image sequences: the names of a listing grouped into frame sequences and single files, frame
 // ranges as text (1-10, 1-10x2, 1-3,5,7-9, -5-5) and the timecode of a range.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Library start-up and shutdown, and the handler of the library's debug assertions.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVString: a value class for Unicode text held in one host string object.
 #pragma once
 

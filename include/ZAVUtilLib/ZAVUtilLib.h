@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Everything the library exports: start-up, strings, logging, volumes, media conversions and image sequences.
 #pragma once
 

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* ZAVUtilLibC: the library's C interface, for every compiler and every language's foreign-function interface.
  *
  * Plain C99 (it compiles as C and as C++), implemented on the C++ library inside the same shared library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVUtilLibCxx: a header-only C++17 layer over the C interface, for C++ programs built with another
 // compiler than the library (Visual Studio, clang-cl): handles that close themselves, std::string text in
 // UTF-8, failures thrown as zavc::Error. Everything here is inline and calls only ZAVUtilLibC.h, so the C

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolume: a disk volume's root, directory stack, file enumeration and modification dates.
 #pragma once
 

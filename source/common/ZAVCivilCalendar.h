@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVCivilCalendar: proleptic Gregorian dates to and from day counts, computed without the C runtime
 // (thread-safe, the same on every build), for the library, the host and the tool.
 #pragma once

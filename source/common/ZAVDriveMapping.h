@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVDriveMapping: Windows paths on POSIX, for the library, the host and the tool alike. Drive letters map to
 // directories (ZAV_DRIVE_A..Z, Z: the root unless set); a path is resolved as Windows resolves it (its drive,
 // "." and "..", C:name on the current directory) and placed in its drive's directory, and a directory is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVDriveMappingPosix: the drive mapping's calls to the POSIX system, for the library, the host and the
 // tool alike: the current directory in the Windows form, names found in any case, and the whole route from a
 // Windows path to the native file it names.

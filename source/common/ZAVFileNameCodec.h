@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVFileNameCodec: the codec of file names between their bytes on disk and UTF-16, and the case rule of
 // names, for the library, the host and the tool. Well-formed UTF-8 is decoded; a byte that is not carries
 // over as U+DC80..U+DCFF, so every name survives. A name's characters that Windows refuses (and its final

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVHex: hexadecimal digits, read and written, for the library, the host and the tool.
 #pragma once
 

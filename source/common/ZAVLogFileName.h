@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVLogFileName: the name of the day's log file, as the library's start-up makes it and the tool reports it.
 #pragma once
 

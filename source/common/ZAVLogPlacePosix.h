@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVLogPlacePosix: where the reference host's sink puts the log on POSIX, for the sink itself and for those
 // that report the file's place: a directory shared with other users gets the user's own directory in it.
 #pragma once

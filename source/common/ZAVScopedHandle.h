@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVScopedHandle: the one owner of one OS handle (a directory stream, a search, a descriptor), held by value
 // and closed when it goes, so that no path that returns early leaves a handle open.
 #pragma once

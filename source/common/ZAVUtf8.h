@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVUtf8: one UTF-8 sequence decoded or written, strictly (no overlongs, no surrogates, nothing above
 // U+10FFFF), for the code outside the host's transcoder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVWin32Errors: the Win32 error numbers that the file-system layer and the shared drive mapping report,
 // and the number Windows gives for each errno value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one includer of <windows.h> for the library, the host and the tool: every translation unit that calls
 // Win32 sees the same macros, set before the system headers read them.
 #pragma once

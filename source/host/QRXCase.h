@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Full Unicode case mapping of UTF-16 text for the reference host's string objects, one backend per platform.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's component factory and the definition record of its string component.
 #include "QRXObject.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The log sink's printf engine: formats UTF-8, UTF-16 or UTF-32 formats with their arguments into UTF-8.
 #pragma once
 

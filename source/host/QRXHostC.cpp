@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's C entry points: the factory and the live-object count behind a C name.
 #include "QRXHostC.h"
 

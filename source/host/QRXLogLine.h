@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text of a log line: its time stamp, level, module and message, built in the calling thread's buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's log sink: one line per message, handed to the system before its call returns.
 //
 // Technique: group commit with a leader. Each call builds its line in a buffer of its own thread, then

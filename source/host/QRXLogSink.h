@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The log sink's platform layer: the open log file and the local clock, one backend per platform.
 #pragma once
 

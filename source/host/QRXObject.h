@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reference counting and live-object accounting shared by every object of the reference host.
 #pragma once
 

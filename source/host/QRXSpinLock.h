@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The log sink's lock: a spin lock for critical sections of a few instructions.
 #pragma once
 

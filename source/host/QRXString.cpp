@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's string class object and string objects.
 #include "QRXCase.h"
 #include "QRXObject.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Transcoding between UTF-8, UTF-16 and UTF-32, with ASCII fast paths and U+FFFD for ill-formed input.
 #include "QRXUnicode.h"
 

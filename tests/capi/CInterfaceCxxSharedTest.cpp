@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the header-only C++ layer over the C interface, across the shared library's boundary as a program
 // of another compiler uses it: handles that close themselves, text of any length, failures as exceptions.
 #include "QRXHostC.h"

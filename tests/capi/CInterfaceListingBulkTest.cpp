@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of a listing's names and records copied out in bulk, against the same listing read entry by entry.
 #include "HostFixture.h"
 #include "TempTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the C interface's listing against the C++ listing with details on the same tree: the same
 // entries, kinds, attributes, sizes and times (as Windows file times), with and without the dot entries.
 #include "EntryOracle.h"

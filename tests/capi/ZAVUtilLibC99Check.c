@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The C interface from a C99 program: the header compiles as strict C, and a timecode, a URL and a listing
  * go through the shared library. Exits 0 when every answer is the expected one. */
 #include "QRXHostC.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the C interface's image sequences: groups of a listing's names with their texts and frames, frame
 // range text both ways, missing frames and a range's timecode, the caller's buffers and freed handles.
 #include "ZAVSequence.h"

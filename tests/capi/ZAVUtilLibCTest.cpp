@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the C interface: each function's main path and refusals, compared with the C++ interface on the
 // same inputs, the caller's buffers, handles that are null, closed or of another kind, and host objects that
 // the library frees.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DriveMappingTest: one table of Windows paths, each placed by the three users of the drive mapping (the
 // library's file-system layer, the host's log sink, the tool's path conversion), which must land on the
 // same file; and the native-to-Windows form the tool gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SharedRulesTest: the small rules of source/common that the library, the host and the tool share: hex
 // digits, the civil calendar and the log file's name.
 #include "ZAVCivilCalendar.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs every code block of the documentation that a line "<!-- test -->" marks, as a reader would, in a new
 # directory per page (so a page's blocks build on each other, in order):
 #   console  each "$ COMMAND" line is run by bash; the lines up to the next "$ " are its exact output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Allocation failure: the global operator new of this program fails at the N-th allocation of an operation.
 #include "FailingAllocator.h"
 #include "HostFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile input to the conversions back from text: ill-formed and zero-cut URLs, a megabyte, extreme values.
 #include "HostFixture.h"
 #include "ZAVMedia.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hostile text at every entry point that takes text: ill-formed UTF-8/16/32, embedded zeros, a megabyte.
 #include "HostFixture.h"
 #include "TempTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fault-injecting host itself: counting, injection, forwarding and wrapper accounting.
 #include "FaultHost.h"
 #include "ZAVResult.h"

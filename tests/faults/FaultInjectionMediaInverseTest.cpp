@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conversions back from text under host failures: each host call of a URL's path failing in turn.
 #include "FaultHost.h"
 #include "FaultStringClass.h"

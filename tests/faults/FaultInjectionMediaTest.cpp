@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The media and path conversions under host failures: each of their host calls failing in turn.
 #include "FaultHost.h"
 #include "FaultStringClass.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up, shutdown and the module logger under host failures: each host call failing in turn.
 #include "FaultHost.h"
 #include "HostFixture.h"

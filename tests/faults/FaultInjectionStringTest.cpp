@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVString under host failures: every member and operator with each of its host calls failing in turn.
 #include "FaultHost.h"
 #include "FaultStringClass.h"

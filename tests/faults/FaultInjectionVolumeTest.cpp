@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolume under host failures: every member with each of its host calls failing in turn, on a real tree.
 #include "FaultHost.h"
 #include "HostFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What one translation unit of PublicHeadersSharedTest sees of the result codes, after including the
 // library's public headers in its own order with <windows.h>.
 #pragma once

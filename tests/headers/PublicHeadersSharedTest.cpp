@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The public headers in a Windows application: the result codes keep the library's values whether
 // <windows.h> came before the headers or after them (each order is a unit of its own beside this one).
 #include "ZAVResult.h"

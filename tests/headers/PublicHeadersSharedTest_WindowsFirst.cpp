@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A unit that includes <windows.h> before the library's public headers, as a Windows application may (the
 // Windows build; natively the same unit without it).
 #ifdef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A unit that includes <windows.h> after the library's public headers (the Windows build; natively the same
 // unit without it).
 #include "QRXHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's component factory: what it gives for each identifier, and live-object accounting.
 #include "QRXHost.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's log sink and its files: a line cut short is never continued, a log name planted in a
 // directory that others may write to is not written through, and a refused file says why.
 #include "HostFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's log sink building its lines: texts of every length around the word size, and lines
 // written while the file is switched and the sink shut down.
 #include "HostFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's log sink: line layout, levels, formatting, files and paths, threads, shutdown.
 #include "HostFixture.h"
 #include "HostSinkFixture.h"

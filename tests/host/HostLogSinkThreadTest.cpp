@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's log sink under threads: lines written together keep each call's promise (its line
 // whole in the file, once, before it returns, in its thread's order), also while files switch, the sink
 // shuts down or the file fills.

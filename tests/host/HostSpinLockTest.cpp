@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The log sink's spin lock: one holder at a time, also while many threads wait for it.
 #include "QRXSpinLock.h"
 

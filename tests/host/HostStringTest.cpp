@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's string objects: assignment, conversion, counts, appending, comparison, search, single
 // characters, external buffers.
 #include "HostStringSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference host's string objects on the Unicode edges: ill-formed input and full case mapping.
 #include "HostStringSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVLogger on a started library: naming, copies, the shared level and the three Write forms, read back from
 // the real log file.
 #include "ZAVLogger.h"

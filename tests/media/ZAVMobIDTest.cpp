@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MobIDs from their 64-digit hexadecimal text: field layout, case, trailing text and rejected text.
 #include "ZAVMedia.h"
 #include "ZAVTestSupport.h"

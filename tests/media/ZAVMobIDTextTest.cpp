@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MobIDs to their 64-digit text: field order, upper case, round trips both ways, refused arguments.
 #include "ZAVMedia.h"
 #include "ZAVTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File paths to "file:///" URLs and bare file names: every special character, long paths, the failure table.
 #include "FaultHost.h"
 #include "HostFixture.h"

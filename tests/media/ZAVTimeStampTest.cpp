@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AAF time stamps from time values (every day of the 32-bit range) and from date-time text.
 #include "FaultHost.h"
 #include "HostFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AAF time stamps to their text and to seconds since 1970: round trips over the 32-bit range, bad fields.
 #include "ZAVMedia.h"
 #include "ZAVMediaTestText.h"

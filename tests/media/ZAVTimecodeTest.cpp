@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Timecode to frame count and maximum durations: the boundary rows, the SMPTE 12M identity, wrapping.
 #include "ZAVMedia.h"
 #include "ZAVTestSupport.h"

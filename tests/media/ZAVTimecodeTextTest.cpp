@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame counts to timecode fields and labels: boundary rows, every frame of a day, the refused counts.
 #include "ZAVMedia.h"
 #include "ZAVTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "file:///" URLs back to paths: escapes and slashes, round trips through the URL, refused URLs, failures.
 #include "FailingAllocator.h"
 #include "HostFixture.h"

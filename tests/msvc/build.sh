@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Builds examples/list_media.c for the MSVC ABI without mingw's runtime, as a Visual Studio user links it:
 # clang for *-pc-windows-msvc, lld-link against the package's MSVC import library ZAVUtilLib.lib, and import
 # libraries of the system DLLs it needs (msvcrt.dll, kernel32.dll) made by llvm-dlltool from small .def files.

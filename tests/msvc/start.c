@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The program's entry point without a C runtime's start-up code: the arguments from msvcrt.dll, then main,
  * then the process's exit with main's status. */
 typedef struct {

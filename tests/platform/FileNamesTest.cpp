@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // FileNamesTest: the file-name codec (UTF-8, U+DC80..U+DCFF escapes, U+F000 + code for what Windows refuses)
 // and the case rule of names.
 #include "TempTree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // FileSystemDirectPathTest: the one-pass translation of plain drive paths, and status calls that follow
 // changes of the file system and of the drive mapping from call to call.
 #include "TempTree.h"

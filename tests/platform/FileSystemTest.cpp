@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // FileSystemTest: the file-system layer on a real tree, the same expectations for the Win32 backend and the
 // POSIX stand-in; what really differs between the systems is stated once, in expectedOn().
 #include "TempTree.h"

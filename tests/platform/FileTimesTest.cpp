@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // FileTimesTest: FILETIME arithmetic and calendar fields, checked against the system split on Windows.
 #include "TempTree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LinuxVolumesTest: the mount table, device names, label and serial text of Linux volumes.
 #include "TempTree.h"
 

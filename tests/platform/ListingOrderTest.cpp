@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ListingOrderTest: the order in which a search gives a directory's entries (NTFS collation, "." and ".."
 // first), the one answer for names that differ only in case, and the compact listing behind the order.
 #include "TempTree.h"

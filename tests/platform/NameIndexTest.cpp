@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // NameIndexTest: the index of a directory's names in any case, its bounded cache, and lookups in any case
 // through the file-system layer that follow every change of the directory at once.
 #include "TempTree.h"

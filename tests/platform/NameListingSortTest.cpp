@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the listing's sort by keys against the comparison it stands for (compareNames), on names made to
 // meet at every level of its keys: shared prefixes of 7, 8, 9 and 16 units, names that differ only in
 // case, one name the prefix of another, and units beyond ASCII whose upper case moves them.

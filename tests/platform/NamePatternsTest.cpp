@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // NamePatternsTest: wildcard patterns matched by Windows rules.
 #include "TempTree.h"
 

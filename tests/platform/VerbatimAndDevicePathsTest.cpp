@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // VerbatimAndDevicePathsTest: paths after \\?\ taken as they stand and reaching past the system's path
 // limit, and the DOS device names, which name no file in any directory.
 #include "TempTree.h"

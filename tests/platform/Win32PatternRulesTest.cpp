@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Win32PatternRulesTest: what FindFirstFileW gives for the patterns whose rules go beyond plain wildcards
 // ("." and "..", trailing spaces and periods, the empty pattern, the DOS star before a later dot, names too
 // long), one table run against the Win32 calls and against the POSIX stand-in. Wine's deviations from

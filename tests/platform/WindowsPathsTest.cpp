@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // WindowsPathsTest: Windows paths resolved, the drive mapping both ways, and the Win32 numbers of errno.
 #include "TempTree.h"
 

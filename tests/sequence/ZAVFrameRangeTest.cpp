@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame ranges as text both ways, the missing frames of a range and the timecode of a range.
 #include "ZAVResult.h"
 #include "ZAVSequence.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Image sequences when an allocation fails: the grouping and the range text give E_OUTOFMEMORY, keep what
 // they held, leak nothing, and a call made again gives the whole result.
 #include "FailingAllocator.h"

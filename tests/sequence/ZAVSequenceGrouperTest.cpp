@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grouping of a listing's names into sequences and single files: the trade's usual directories.
 #include "ZAVResult.h"
 #include "ZAVSequence.h"

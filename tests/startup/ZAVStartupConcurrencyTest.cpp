@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up, logging and shutdown from many threads at once: the count, the services and the log file.
 #include "HostFixture.h"
 #include "startup/ZAVGlobals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up, logging and shutdown through the shared library: its load-time hook (DllMain on Windows) has made
 // the start-up lock before the first call.
 #include "QRXHost.h"

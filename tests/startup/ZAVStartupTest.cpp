@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up and shutdown against a recording factory: order, arguments, failures, counting, the log path.
 #include "ZAVStartup.h"
 #include "QRXHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Result codes thrown by ZAVString members inside the shared library are caught by the caller as
 // std::int32_t.
 #include "QRXHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typical uses of ZAVString on the reference host: create, convert, compare, search, join and change case.
 #include "HostFixture.h"
 #include "QRXHost.h"

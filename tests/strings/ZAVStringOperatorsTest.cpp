@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVString appending, comparison, search, operators and UTIL::operator+: the calls that reach a recording
 // host.
 #include "RecordingHost.h"

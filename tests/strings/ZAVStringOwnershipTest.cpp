@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVString ownership transfers: the named flag, moves and Detach, with the host calls and references they
 // cost on a recording host.
 #include "ZAVString.h"

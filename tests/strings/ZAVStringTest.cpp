@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVString lifetime, assignment, conversion and access: the calls and counts that reach a recording host.
 #include "ZAVString.h"
 #include "RecordingHost.h"

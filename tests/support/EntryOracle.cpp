@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EntryOracle: the system's own report of an entry, and the settings the listing tests make.
 #include "EntryOracle.h"
 

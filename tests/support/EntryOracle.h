@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EntryOracle: what the system itself reports of a directory entry (stat and statx natively,
 // GetFileAttributesExW on Windows), set times on an entry, and make links, for the listing tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Allocation failure on demand: replaces the program's global operator new and delete with ones that can
 // fail the N-th allocation and that count the heap blocks alive. Include it in exactly one source file of a
 // test program; every other program keeps the C++ runtime's (and the sanitizers') allocator. Allocations

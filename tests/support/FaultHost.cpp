@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fault-injecting host: wrappers over the reference host's objects that fail the N-th counted call.
 #include "FaultHost.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A fault-injecting host: wraps the reference host and makes the N-th host call fail on demand.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A test fixture that gives the library the fault host's string class object for the duration of a test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test fixtures over the reference host.
 #include "HostFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test fixtures over the reference host: a factory, and a library started on it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A test fixture over the reference host's log sink.
 #include "HostSinkFixture.h"
 

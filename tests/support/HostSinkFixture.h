@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A test fixture over the reference host's log sink: a sink of the test's own, written to files in a fresh
 // directory.
 #pragma once

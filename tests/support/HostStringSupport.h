@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers of the host string suites: a fixture holding the string class object, owned objects, text forms.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test names for swept operations.
 #include "OperationName.h"
 

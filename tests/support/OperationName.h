@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test names for swept operations: each operation of a sweep table is a test of its own, named after it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A recording component factory for the start-up tests.
 #include "RecordingFactory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A recording component factory: the start-up's host calls in order, with their arguments, and failures on
 // demand.
 #pragma once

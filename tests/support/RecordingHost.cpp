@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recording test host: class object and string objects that note their calls and fail on demand.
 #include "RecordingHost.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A recording test host: a string class object and string objects that note every call they receive.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TempTree: temporary directory trees and scoped process settings for the file-system tests.
 #include "TempTree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TempTree: a real directory tree made for one test under the test temporary directory, and the process
 // settings a file-system test changes (environment, current directory), each put back when it ends.
 #pragma once

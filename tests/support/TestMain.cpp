@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test entry point: runs every test and fails the run when a test leaves a host object alive.
 #include "QRXHost.h"
 

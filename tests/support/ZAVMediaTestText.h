@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Host string objects for the media conversion tests, made whether or not the library is started.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared fixture of the volume suites: a started library whose log sink records each message, a real
 // directory tree in the test's temporary directory, and small helpers for host strings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Windows build's start of the tool: a wide command line, so that every character of an argument
 // arrives; standard output on a pipe (as a script reads it), standard error in a file. Compiled where the
 // build gives the tool's path (ZAVUTIL_PATH), as it does when it builds the tool.

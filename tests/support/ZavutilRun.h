@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the built zavutil as a child process and reads back what it wrote: the runner and fixture that the
 // suites of tests/tool/ share (each is given ZAVUTIL_PATH by the build).
 #pragma once

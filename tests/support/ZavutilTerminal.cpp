@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start of the tool on a terminal in both builds, and the reading back of what the terminal shows: a
 // pseudo console in the Windows build, a pseudo-terminal natively. Compiled where the build gives the tool's
 // path (ZAVUTIL_PATH), as it does when it builds the tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many threads at once on the shared parts: the one string class object, the one log sink, start-up counting.
 #include "HostFixture.h"
 #include "TempTree.h"

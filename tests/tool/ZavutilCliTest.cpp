@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zavutil's command line as users meet it: its log, its errors and exit codes, its numbers, rates
 // and time stamps, and its output for scripts and terminals. The built tool runs as a child process.
 #include "ZavutilRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of what zavutil's failures name: the pattern, the path's length, a link loop, a drive without a
 // directory, empty paths, and a directory given as an absolute path below the root.
 #include "ZavutilRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zavutil's conversions back: the timecode of a frame count, the text of a MobID, the seconds of a
 // time stamp and the path of a file URL, each through the built tool and back through its forward command.
 #include "ZavutilRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zavutil ls with details and recursion: -l, -R, --utc and the JSON records, every date right from
 // 1601 to 30828, and a directory below that cannot be read.
 #include "EntryOracle.h"

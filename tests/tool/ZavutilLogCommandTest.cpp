@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the command zavutil log: lines from arguments, a file and standard input written to the day's log
 // file under a module and level, in the log's own line form, and the refusals of its command line.
 #include "ZavutilRun.h"

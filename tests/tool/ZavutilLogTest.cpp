@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zavutil's log as hostile users and failing systems meet it: no log when asked, a log that fails
 // soft, standard descriptors closed at start, the demo's own tree, and values shown safely on a terminal.
 #include "ZavutilRun.h"

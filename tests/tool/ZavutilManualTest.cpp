@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests that the manual page zavutil(1) documents what the tool's --help lists: the same commands in the
 // same order, and for the tool and each command the same options, neither more nor fewer.
 #include "ZavutilRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zavutil with every kind of name: arguments and output carry each name whole, whatever its bytes.
 #include "ZavutilRun.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's volume roots given relative to the current directory, as a shell user types them.
 #include "ZavutilRun.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zavutil ls --sequences: a directory of frames printed as its sequences and single files.
 #include "ZavutilRun.h"
 

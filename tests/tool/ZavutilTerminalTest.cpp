@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of zavutil on a terminal: a console in the Windows build, a pseudo-terminal natively. What the
 // terminal shows is the characters of each name, whatever the console's code page.
 #include "ZavutilRun.h"

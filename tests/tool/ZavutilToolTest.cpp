@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the zavutil command-line tool: the built executable run as a child process, its output read back.
 #include "ZAVVersion.h"
 #include "ZavutilRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of a volume's cookie used from another thread: while its volume lists, restarts its search, or is
 // destroyed. Each volume object is used by one thread; only the cookie's record is shared.
 #include "ZAVVolumeFixture.h"

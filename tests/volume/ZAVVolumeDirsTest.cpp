@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ZAVVolume's directory stack, full path and directory test on a real tree.
 #include "ZAVVolumeFixture.h"
 

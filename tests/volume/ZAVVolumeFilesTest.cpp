@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ZAVVolume's file enumeration through cookies and of modification dates, on a real tree.
 #include "ZAVVolumeFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ZAVVolume's listings with details: each entry against what the system reports of it, the times
 // over the whole range Windows has, and the names and order of the enumeration by cookies.
 #include "ZAVVolumeFixture.h"

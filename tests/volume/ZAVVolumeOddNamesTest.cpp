@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolumeOddNamesTest: every name that a listing gives is reached again through the volume, names that
 // Windows could not hold and bytes that are not UTF-8 included.
 #include "ZAVVolumeFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the volume's path logic that needs no operating system: root resolution, rooted test, drive
 // part, directory name splitting and file times.
 #include "volume/ZAVVolumePaths.h"

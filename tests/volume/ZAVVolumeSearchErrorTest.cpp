@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ZAVVolume::GetLastSearchError: the system's answer to the volume's last search step.
 #include "ZAVVolumeFixture.h"
 

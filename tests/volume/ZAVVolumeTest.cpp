@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ZAVVolume's object, root resolution, volume information, copy assignment and accessors, on a
 // real tree in the test's temporary directory.
 #include "ZAVVolumeFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ZAVVolume's walks of whole trees: their order, depth limit and pattern, links that make a loop,
 // a directory removed while the walk runs, and the same output from one thread and from eight.
 #include "ZAVVolumeFixture.h"

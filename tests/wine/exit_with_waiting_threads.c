@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* Threads wait on the main thread's handle, as GoogleTest's watcher of thread-local values does, while the
    main thread returns from main: nothing but Win32 and the C runtime. Under wine 8 (32-bit) the process now
    and then dies of SIGSEGV in wine's own code as it exits. */

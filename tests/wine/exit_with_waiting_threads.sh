@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
 # Builds exit_with_waiting_threads.c for 32-bit Windows and runs it RUNS times (default 3000), 8 at once,
 # under wine; prints how many runs ended with each exit status. 139 is wine's own process killed by SIGSEGV.
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's subcommands: each registers itself on the command line and leaves the action to run.
 #pragma once
 

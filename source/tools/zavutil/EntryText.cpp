@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's text of a listing's details; the local time zone's offset is the one part each system gives.
 #include "EntryText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's text of a listing's details: times as ISO 8601 with their UTC offset, nanosecond counts, and
 // the Windows names of attributes.
 #pragma once

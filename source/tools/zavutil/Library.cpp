@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's start-up of the library on the reference host, and host strings to and from the bytes of names.
 #include "Library.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's use of the library: one start-up on the reference host per run, and host strings as UTF-8.
 #pragma once
 

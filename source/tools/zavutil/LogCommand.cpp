@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's log command: lines written to the day's log file from a shell, as logger(1) writes to syslog.
 #include "Commands.h"
 #include "Library.h"

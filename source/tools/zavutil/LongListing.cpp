@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil ls with details or recursion: one listing or walk of the volume, then its lines or JSON document.
 #include "LongListing.h"
 

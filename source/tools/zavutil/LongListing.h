@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil ls with details or recursion: the volume's listing or walk, printed as lines or one JSON document.
 #pragma once
 

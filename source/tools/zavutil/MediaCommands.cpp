@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's conversion commands: timecodes, durations, URLs, file names, MobIDs, time stamps.
 #include "Commands.h"
 #include "Library.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's numbers on the command line: decimal only, range-checked, and frame rates by name.
 #include "Numbers.h"
 

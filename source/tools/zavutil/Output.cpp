@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's output: JSON text, checked writes, failure lines.
 #include "Output.h"
 

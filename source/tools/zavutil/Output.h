@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's output: plain lines, JSON documents, write errors, and the failures that end a command.
 #pragma once
 

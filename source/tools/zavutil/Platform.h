@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What differs between the two builds for zavutil: its arguments and the form of paths.
 #pragma once
 

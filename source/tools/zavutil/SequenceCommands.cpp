@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's image sequences: a directory's frames listed as groups, one line (or JSON object) per group.
 #include "SequenceCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's image sequences: the options of `ls --sequences` and the grouped listing it prints.
 #pragma once
 

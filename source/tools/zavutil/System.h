@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What zavutil asks of the system beyond the library: its per-user log directory, the standard streams,
 // whether standard output is a terminal, and the writing of text to standard output and error.
 #pragma once

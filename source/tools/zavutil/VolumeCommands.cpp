@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil's volume commands: volume information, directory listings, and the demonstration on a sample tree.
 #include "Commands.h"
 #include "Library.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zavutil: every service of ZAVUtilLib from a shell, one command per run on the reference host.
 #include "Commands.h"
 #include "Library.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The string functions that the example and the compiler's own code take from msvcrt.dll. */
 #ifndef ZAV_MSVC_SHIM_STRING_H
 #define ZAV_MSVC_SHIM_STRING_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface's boundary helpers: handle values, text conversions and the caller's buffers.
 #include "capi/ZAVCBoundary.h"
 

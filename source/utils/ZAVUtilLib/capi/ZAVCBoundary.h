@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface's boundary: handles that are checked before use, text between UTF-8 and the library's
 // UTF-16, results written into the caller's buffers, and the one catch that keeps exceptions inside.
 #pragma once

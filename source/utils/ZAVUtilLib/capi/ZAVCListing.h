@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface's listings: what a zav_listing handle holds, shared by the calls that make listings and
 // those that copy them out.
 #pragma once

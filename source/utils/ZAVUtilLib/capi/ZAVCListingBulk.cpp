@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface: a listing's names and fixed records copied out in bulk, for callers (such as a scripting
 // language's foreign function layer) to whom a structure per entry costs more than the copy.
 #include "capi/ZAVCBoundary.h"

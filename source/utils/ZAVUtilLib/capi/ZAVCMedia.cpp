@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface: timecode and durations, AAF time stamps and MobIDs, file URLs and file names.
 #include "capi/ZAVCBoundary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface: a listing's names grouped into image sequences, frame range text, and a range's timecode.
 #include "capi/ZAVCBoundary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface: result names, start-up and shutdown, and logging.
 #include "capi/ZAVCBoundary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C interface: volumes, their directory stack, and listings taken whole.
 #include "capi/ZAVCBoundary.h"
 #include "capi/ZAVCListing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's debug assertion handler.
 #include "core/ZAVAssert.h"
 #include "ZAVStartup.h"

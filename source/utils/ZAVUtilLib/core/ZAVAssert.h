@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's debug assertion: reports through the installed handler, then the caller goes on safely.
 #pragma once
 

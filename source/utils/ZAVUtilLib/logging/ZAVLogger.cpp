@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVLogger: module-named messages to the process's one log sink.
 #include "ZAVLogger.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A MobID from its 64-digit hexadecimal text.
 #include "ZAVHex.h"
 #include "ZAVMedia.h"

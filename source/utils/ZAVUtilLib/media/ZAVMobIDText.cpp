@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A MobID written as its 64-digit hexadecimal text.
 #include "ZAVMedia.h"
 #include "ZAVResult.h"

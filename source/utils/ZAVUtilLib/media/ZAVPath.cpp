@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File paths made into percent-encoded "file:///" URLs, and the bare file name of a path.
 #include "core/ZAVHostRef.h"
 #include "ZAVHex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AAF time stamps from time values and from date-time text with fixed field positions.
 #include "ZAVCivilCalendar.h"
 #include "ZAVMedia.h"

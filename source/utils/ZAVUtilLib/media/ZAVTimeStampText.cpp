@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // AAF time stamps back to their date-time text and to seconds since 1970.
 #include "ZAVMedia.h"
 #include "ZAVResult.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Timecode to frame count and the maximum duration at a frame rate, in 32-bit arithmetic that wraps.
 #include "ZAVMedia.h"
 #include "ZAVResult.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame counts back to timecode: the fields and the label text, drop frame at 30 and 60.
 #include "ZAVMedia.h"
 #include "ZAVResult.h"

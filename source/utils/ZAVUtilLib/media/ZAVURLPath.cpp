@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "file:///" URLs made back into file paths: escapes decoded, slashes made backslashes.
 #include "ZAVMedia.h"
 #include "ZAVResult.h"

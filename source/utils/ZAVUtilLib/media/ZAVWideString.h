@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The new host string that the path conversions hand back: wide-character text, one reference to the caller.
 #pragma once
 

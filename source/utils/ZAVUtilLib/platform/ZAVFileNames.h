@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVFileNames: the file-name codec of the platform layer, the one that the host and the tool share
 // (source/common/ZAVFileNameCodec.h), named in this layer's namespace.
 #pragma once

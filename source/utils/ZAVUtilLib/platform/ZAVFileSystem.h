@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVFileSystem: the file-system calls of the volume code, shaped like the Win32 calls they stand for.
 //
 // One backend is built per platform (ZAVFileSystemBackend.cpp chooses it): Win32/ZAVFileSystemWin32.inc calls

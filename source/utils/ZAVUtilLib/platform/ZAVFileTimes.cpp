@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVFileTimes: FILETIME ticks to and from POSIX time and calendar fields, without the C runtime.
 #include "platform/ZAVFileTimes.h"
 

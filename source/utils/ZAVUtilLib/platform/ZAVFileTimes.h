@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVFileTimes: FILETIME arithmetic (100-ns ticks since 1601) and its calendar fields, as Win32 does it.
 #pragma once
 

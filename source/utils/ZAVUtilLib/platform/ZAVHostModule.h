@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVHostModule: the reference host loaded at run time, for callers of the C interface that bring no host.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading the reference host, chosen here: LoadLibraryExW on Windows, dlopen elsewhere.
 #include "platform/ZAVHostModule.h"
 

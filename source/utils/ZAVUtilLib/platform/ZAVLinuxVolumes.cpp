@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVLinuxVolumes: the volume facts of Linux as text (mount table, device names, label and serial text).
 #include "platform/ZAVLinuxVolumes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVLinuxVolumes: what Linux tells of a drive's volume, read as text: the mount table, the labels and UUIDs
 // of /dev/disk, the drive's own label and serial files, and the drive type of a file system.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVNameIndex: directories' names by their upper-case Windows form, and the bounded cache of those indexes.
 #include "platform/ZAVNameIndex.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVNameIndex: the names of a directory by their upper-case Windows form, for lookups in any case that do
 // not read the directory, and a bounded, thread-safe cache of such indexes.
 #pragma once

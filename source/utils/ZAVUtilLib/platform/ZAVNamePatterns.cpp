@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVNamePatterns: Windows' wildcard matching of names (the forms of FsRtlIsNameInExpression).
 #include "platform/ZAVNamePatterns.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVNamePatterns: the wildcard patterns of a search (`*`, `?` and the DOS forms), matched as Windows does.
 #pragma once
 

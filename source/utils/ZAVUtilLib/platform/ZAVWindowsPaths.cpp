@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVWindowsPaths: plain drive paths made POSIX paths in one pass, and search patterns split.
 #include "platform/ZAVWindowsPaths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVWindowsPaths: Windows paths in the platform layer: the drive mapping that places them on POSIX, shared
 // with the host and the tool (source/common/ZAVDriveMapping.h), the library's one-pass form of plain drive
 // paths, and search patterns split into directory and mask.

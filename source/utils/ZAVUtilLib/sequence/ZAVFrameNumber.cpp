@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The frame number of a name: where it stands, its value, its width and whether it is padded.
 #include "ZAVSequence.h"
 

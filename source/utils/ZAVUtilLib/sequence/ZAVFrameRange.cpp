@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Frame ranges as text, both ways: "1-10", "1-13x4,14-17", "-5-5"; and the frames missing from a range.
 #include "ZAVResult.h"
 #include "ZAVSequence.h"

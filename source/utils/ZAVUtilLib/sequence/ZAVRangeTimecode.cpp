@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The timecode of a range of frames: its first and last frame's labels and its duration.
 #include "ZAVResult.h"
 #include "ZAVSequence.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Library start-up and shutdown: the process-wide services and their reference count.
 #include "core/ZAVAssert.h"
 #include "startup/ZAVGlobals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Internal seams of start-up and shutdown: the lock's lifetime, the count, and the log file's name with the
 // clock and environment it reads (replaceable so tests can fix the date and "TEMP").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVString: lifetime, assignment, conversion and access of the wrapped host string object.
 #include "ZAVString.h"
 

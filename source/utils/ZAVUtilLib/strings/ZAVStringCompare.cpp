@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVString: appending, comparison, search, the operators and the UTIL::operator+ concatenations.
 #include "ZAVString.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers of the ZAVString sources: the length of raw text and the test for a held object.
 #pragma once
 

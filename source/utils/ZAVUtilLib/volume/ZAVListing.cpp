@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVListing: a listing's entries and text, read by index.
 #include "ZAVListing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVListingData: the storage of a ZAVListing, which the volume's listings and walks fill.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolume: construction, root resolution, volume information, copy assignment and the accessors.
 #include "ZAVVolume.h"
 

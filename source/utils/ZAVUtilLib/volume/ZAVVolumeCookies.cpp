@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process-wide table that turns a volume's 32-bit cookie into a hold on its iterator record.
 #include "volume/ZAVVolumeInternal.h"
 

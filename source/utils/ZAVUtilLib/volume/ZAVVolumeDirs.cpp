@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolume: the directory stack, the full path of the current directory and the directory test.
 #include "ZAVVolume.h"
 

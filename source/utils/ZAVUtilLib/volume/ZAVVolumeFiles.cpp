@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolume: file enumeration of the current directory through a cookie, and modification dates.
 #include "ZAVVolume.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Internals shared by the volume's source files: the iterator record, the directory stack, the cookie table
 // and the call-site arguments of the volume's log messages.
 #pragma once

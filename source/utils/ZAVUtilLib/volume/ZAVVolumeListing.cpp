@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolume: listings with details and walks of whole trees, read through the file-system layer's searches.
 #include "ZAVVolume.h"
 

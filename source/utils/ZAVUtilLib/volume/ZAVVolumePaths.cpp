@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Path logic of the volume that needs no operating system.
 #include "volume/ZAVVolumePaths.h"
 

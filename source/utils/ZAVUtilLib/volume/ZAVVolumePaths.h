@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Path logic of the volume that needs no operating system: root resolution, rooted test, drive part,
 // directory name splitting, file times as instants, and the call-site names of log messages.
 #pragma once

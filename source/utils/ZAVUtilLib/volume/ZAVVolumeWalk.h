@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAVVolumeWalk: the internal seam of the volume's walks, for tests that change a tree while it is walked.
 #pragma once
 
