@@ -16,6 +16,7 @@ TEST(FileTimesTest, FileTimesCountFrom1601) {
     EXPECT_EQ(fs::fileTimeFromUnix(0, 0).ticks, 116444736000000000u);
     EXPECT_EQ(fs::fileTimeFromUnix(1626350400, 500).ticks, 132708240000000005u); // 2021-07-15 12:00:00 UTC
     EXPECT_EQ(fs::fileTimeFromUnix(-11644473600, 0).ticks, 0u);
+    EXPECT_EQ(fs::fileTimeFromUnix(-11644473600, 100).ticks, 1u) << "the first tick of 1601";
     EXPECT_EQ(fs::fileTimeFromUnix(-11644473601, 0).ticks, 0u) << "before 1601 clamps";
     EXPECT_EQ(fs::unixSecondsFromFileTime(fs::FileTime{132708240009999999u}), 1626350400);
     EXPECT_EQ(fs::unixSecondsFromFileTime(fs::FileTime{0}), -11644473600);

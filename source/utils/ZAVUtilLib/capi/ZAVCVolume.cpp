@@ -4,6 +4,7 @@
 #include "capi/ZAVCListing.h"
 
 #include "platform/ZAVFileSystem.h"
+#include "platform/ZAVFileTimes.h"
 #include "ZAVString.h"
 #include "ZAVVolume.h"
 
@@ -62,15 +63,12 @@ std::int32_t systemFailure(std::uint32_t error) {
 
 /// The Windows file time of `time`: 100-ns ticks since 1601 (0 before it, the largest value past its end).
 std::int64_t ticksOf(const UTIL::ZAVTime& time) {
-    constexpr std::int64_t kEpochSeconds = 11644473600; // from 1601-01-01 to 1970-01-01
-    constexpr std::int64_t kTicksPerSecond = 10000000;
-    if (time.seconds < -kEpochSeconds) {
-        return 0;
-    }
+    constexpr auto kTicksPerSecond = static_cast<std::int64_t>(UTIL::fs::kTicksPerSecond);
+    constexpr auto kEpochSeconds = static_cast<std::int64_t>(UTIL::fs::kUnixEpochTicks) / kTicksPerSecond;
     if (time.seconds > INT64_MAX / kTicksPerSecond - kEpochSeconds - 1) {
         return INT64_MAX;
     }
-    return (time.seconds + kEpochSeconds) * kTicksPerSecond + time.nanoseconds / 100;
+    return static_cast<std::int64_t>(UTIL::fs::fileTimeFromUnix(time.seconds, time.nanoseconds).ticks);
 }
 
 /// The volume's own listing (or walk) of the current directory, taken whole into `listing`.
