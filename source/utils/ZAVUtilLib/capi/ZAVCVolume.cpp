@@ -142,38 +142,36 @@ std::int32_t takeListing(zav_volume* volume, const char* pattern_utf8, std::uint
     });
 }
 
+/// Opens a volume on the library's form of a root and hands out its handle.
+std::int32_t openVolume(const Text16& root, zav_volume** volume) {
+    if (volume == nullptr) {
+        return E_INVALIDARG;
+    }
+    if (!libraryStarted()) {
+        return ZAV_E_NOSTRING;
+    }
+    const UTIL::ZAVString rootString(root.c_str());
+    auto box = std::make_shared<VolumeBox>(rootString.InArg());
+    *volume = reinterpret_cast<zav_volume*>(Volumes::instance().add(std::move(box)));
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
 
 int32_t ZAV_CALL zav_volume_open(const char* root_utf8, zav_volume** volume) {
-    if (root_utf8 == nullptr || root_utf8[0] == '\0' || volume == nullptr) {
+    if (root_utf8 == nullptr || root_utf8[0] == '\0') {
         return E_INVALIDARG;
     }
-    return boundary([&] {
-        if (!libraryStarted()) {
-            return ZAV_E_NOSTRING;
-        }
-        const UTIL::ZAVString root(pathUnitsOf(root_utf8).c_str());
-        auto box = std::make_shared<VolumeBox>(root.InArg());
-        *volume = reinterpret_cast<zav_volume*>(Volumes::instance().add(std::move(box)));
-        return 0;
-    });
+    return boundary([&] { return openVolume(pathUnitsOf(root_utf8), volume); });
 }
 
 int32_t ZAV_CALL zav_volume_open_utf16(const uint16_t* root, zav_volume** volume) {
-    if (root == nullptr || root[0] == 0 || volume == nullptr) {
+    if (root == nullptr || root[0] == 0) {
         return E_INVALIDARG;
     }
-    return boundary([&] {
-        if (!libraryStarted()) {
-            return ZAV_E_NOSTRING;
-        }
-        const UTIL::ZAVString rootString(reinterpret_cast<const unsigned short*>(root));
-        auto box = std::make_shared<VolumeBox>(rootString.InArg());
-        *volume = reinterpret_cast<zav_volume*>(Volumes::instance().add(std::move(box)));
-        return 0;
-    });
+    return boundary([&] { return openVolume(Text16(reinterpret_cast<const unsigned short*>(root)), volume); });
 }
 
 void ZAV_CALL zav_volume_close(zav_volume* volume) {
