@@ -180,6 +180,23 @@ TEST_F(CInterfaceListingTest, AWalkIsTheCppWalkWithPathsAndDepths) {
     EXPECT_EQ(ZAV_RESULT_INVALIDARG, zav_volume_walk(_volume, "*", 0, -2, 0, &listing));
 }
 
+#if !defined(_WIN32) // a name that Windows cannot hold exists only on a Linux file system
+TEST_F(CInterfaceListingTest, AWalksPathsSpellNamesWindowsCannotHoldByTheirBytesAsItsNamesDo) {
+    _tree.makeDirectory("volume/x:y");
+    _tree.makeFile("volume/x:y/f.mxf", "");
+    zav_listing* listing = nullptr;
+    const std::vector<zav_entry> entries = walked(_volume, 0, -1, 1, listing);
+    std::vector<std::string> paths;
+    for (const zav_entry& entry : entries) {
+        paths.emplace_back(entry.path);
+    }
+    zav_listing_free(listing);
+    const std::vector<std::string> expected = {".hidden", "A.mxf", "b.mxf", "clips", "x:y", "clips\\reel1",
+                                               "clips\\reel1\\take.1.wav", "x:y\\f.mxf"};
+    EXPECT_EQ(expected, paths);
+}
+#endif
+
 std::mutex gRemovedLock;
 std::filesystem::path gRemoved;
 void removeReel1(const UTIL::volume::Text16& relative) {

@@ -90,8 +90,13 @@ Text16 pathUnitsOf(const char* text) {
 
 std::string textOf(const unsigned short* units, bool asName) {
     std::string out;
+    appendText(out, units, asName);
+    return out;
+}
+
+void appendText(std::string& out, const unsigned short* units, bool asName) {
     if (units == nullptr) {
-        return out;
+        return;
     }
     for (std::size_t i = 0; units[i] != 0; ++i) {
         const unsigned short unit = units[i];
@@ -111,7 +116,6 @@ std::string textOf(const unsigned short* units, bool asName) {
             zav::appendUtf8(out, unit);
         }
     }
-    return out;
 }
 
 std::int32_t writeText(const std::string& text, char* out, std::size_t size, std::size_t* needed) {

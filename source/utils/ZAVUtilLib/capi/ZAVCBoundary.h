@@ -98,6 +98,9 @@ Text16 pathUnitsOf(const char* text);
 /// character, as the name has it on disk.
 std::string textOf(const unsigned short* units, bool asName);
 
+/// textOf appended to `out`, without a string of its own.
+void appendText(std::string& out, const unsigned short* units, bool asName);
+
 /// Writes `text` and its NUL into `out` (`size` bytes) and the bytes needed into `*needed` (when given).
 /// E_INVALIDARG for a null `out` with a nonzero size; ZAV_E_BUFFERTOOSMALL when it does not fit, `out`
 /// untouched.

@@ -110,17 +110,18 @@ std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::ui
             record.modified = ticksOf(entry.lastWriteTime);
         }
         record.depth = entry.depth;
-        const std::string text = textOf(entries.GetName(i), true);
+        // Each text is written straight into the listing's buffer, its NUL after it.
         record.nameOffset = listing.names.size();
-        record.nameSize = static_cast<std::uint32_t>(text.size());
-        listing.names.append(text.c_str(), text.size() + 1);
+        appendText(listing.names, entries.GetName(i), true);
+        record.nameSize = static_cast<std::uint32_t>(listing.names.size() - record.nameOffset);
+        listing.names.push_back('\0');
         record.pathOffset = record.nameOffset;
         record.pathSize = record.nameSize;
         if (entry.pathLength != entry.nameLength) {
-            const std::string path = textOf(entries.GetPath(i), false);
             record.pathOffset = listing.names.size();
-            record.pathSize = static_cast<std::uint32_t>(path.size());
-            listing.names.append(path.c_str(), path.size() + 1);
+            appendText(listing.names, entries.GetPath(i), true); // as the tool prints a walk's paths
+            record.pathSize = static_cast<std::uint32_t>(listing.names.size() - record.pathOffset);
+            listing.names.push_back('\0');
         }
         listing.records.push_back(record);
     }
