@@ -83,25 +83,22 @@ inline std::uint32_t currentDirectoryOn(const DriveMap& map, Text16& directory) 
     return windowsPathForDirectory(cwd.get(), map, directory);
 }
 
-/// The bytes of the entry of `directory` whose Windows form (decodeDiskName) equals `name` in any case; of
-/// several, the first in collation order, which is the one whose Windows form comes first in ordinal order.
+/// The bytes of the entry of `directory` that `name` finds in any case (AnyCaseChoice, on the entries'
+/// Windows forms as decodeDiskName gives them).
 inline bool findIgnoringCase(const std::string& directory, const Text16& name, std::string& found) {
     ScopedDir dir(opendir(directory.c_str()));
     if (!dir) {
         return false;
     }
-    bool any = false;
-    Text16 best;
+    AnyCaseChoice choice(name);
     Text16 candidate;
     while (const dirent* entry = readdir(dir.get())) {
         decodeDiskName(entry->d_name, std::strlen(entry->d_name), candidate);
-        if (sameNameInAnyCase(candidate, name) && (!any || candidate < best)) {
-            any = true;
-            best = candidate;
+        if (choice.offer(candidate)) {
             found = entry->d_name;
         }
     }
-    return any;
+    return choice.found();
 }
 
 /// Windows finds a name in any case. Where a component is not there as spelled, the entry of its directory

@@ -55,6 +55,35 @@ inline bool sameNameInAnyCase(const Text16& left, const Text16& right) {
     return true;
 }
 
+/// Of a directory's names equal in any case, the one that a name finds is the first in collation order:
+/// the one whose Windows form comes first in ordinal order, unit by unit.
+inline bool findsBefore(const Text16& candidate, const Text16& chosen) {
+    return candidate < chosen;
+}
+
+/// The entry that `name` finds in any case among a directory's entries offered one by one (in any order):
+/// of those equal to it in any case, the one findsBefore puts first. Holds `name` by reference.
+class AnyCaseChoice {
+public:
+    explicit AnyCaseChoice(const Text16& name) : _name(name) {}
+    /// Whether the entry whose Windows form is `candidate` is now the one found.
+    bool offer(const Text16& candidate) {
+        if (!sameNameInAnyCase(candidate, _name) || (_found && !findsBefore(candidate, _chosen))) {
+            return false;
+        }
+        _found = true;
+        _chosen = candidate;
+        return true;
+    }
+    /// Whether any entry offered equals the name in any case.
+    bool found() const { return _found; }
+
+private:
+    const Text16& _name;
+    bool _found = false;
+    Text16 _chosen;
+};
+
 namespace codec {
 
 // The Windows-form unit of each ASCII byte in a name: itself, or U+F000 + the byte for a refused one.

@@ -103,18 +103,15 @@ bool NameIndex::find(const Text16& name, std::string& bytes) const {
     const std::uint64_t hash = foldedNameHash(name);
     auto at = std::lower_bound(_slots.begin(), _slots.end(), hash,
                                [](const Slot& slot, std::uint64_t value) { return slot.hash < value; });
-    bool found = false;
-    Text16 best;
+    zav::AnyCaseChoice choice(name);
     Text16 candidate;
     for (; at != _slots.end() && at->hash == hash; ++at) {
         decodeDiskName(_names.data() + at->offset, at->size, candidate);
-        if (sameNameInAnyCase(candidate, name) && (!found || candidate < best)) {
-            found = true;
-            best = candidate;
+        if (choice.offer(candidate)) {
             bytes.assign(_names, at->offset, at->size);
         }
     }
-    return found;
+    return choice.found();
 }
 
 void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) const {
@@ -130,7 +127,6 @@ void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) 
         decodeDiskName(spelled, size, name);
     }
     const std::uint64_t hash = plain ? plainNameHash(spelled, size) : foldedNameHash(name);
-    bool bestPlain = false;
     auto at = std::lower_bound(_slots.begin(), _slots.end(), hash,
                                [](const Slot& slot, std::uint64_t value) { return slot.hash < value; });
     for (; at != _slots.end() && at->hash == hash; ++at) {
@@ -158,23 +154,15 @@ void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) 
             continue;
         }
         if (match.found) {
-            // Of names equal in any case, the one whose Windows form comes first in ordinal order: for plain
-            // names their bytes' order.
-            bool before = false;
-            if (plainEntry && bestPlain) {
-                before = std::lexicographical_compare(bytes, bytes + length, match.bytes.data(),
-                                                      match.bytes.data() + match.bytes.size());
-            } else {
-                decodeDiskName(bytes, length, candidate);
-                decodeDiskName(match.bytes.data(), match.bytes.size(), best);
-                before = candidate < best;
-            }
-            if (!before) {
+            // A second name equal in any case (rare: case variants side by side) is decided on the Windows
+            // forms of both.
+            decodeDiskName(bytes, length, candidate);
+            decodeDiskName(match.bytes.data(), match.bytes.size(), best);
+            if (!zav::findsBefore(candidate, best)) {
                 continue;
             }
         }
         match.found = true;
-        bestPlain = plainEntry;
         match.bytes.assign(bytes, length);
         match.type = static_cast<unsigned char>(at->type);
     }
