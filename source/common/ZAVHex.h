@@ -2,18 +2,22 @@
 // ZAVHex: hexadecimal digits, read and written, for the library, the host and the tool.
 #pragma once
 
+#include <cstdint>
+
 namespace zav {
 
-/// The value of the hexadecimal digit `c` (either case); -1 for any other character.
-constexpr int hexValue(char c) {
+/// The value of the hexadecimal digit `c` (either case); -1 for any other character. `c` is a char, a
+/// UTF-16 unit or a code point: a char above 0x7F (negative where char is signed) is no digit, nor is a
+/// unit whose low byte is one.
+constexpr int hexValue(std::uint32_t c) {
     if (c >= '0' && c <= '9') {
-        return c - '0';
+        return static_cast<int>(c - '0');
     }
     if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+        return static_cast<int>(c - 'a' + 10);
     }
     if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
+        return static_cast<int>(c - 'A' + 10);
     }
     return -1;
 }

@@ -21,6 +21,11 @@ TEST(SharedRulesTest, HexDigitsAgreeWithTheCLibrary) {
         const int expected = std::isxdigit(c) ? static_cast<int>(std::strtol(text, nullptr, 16)) : -1;
         EXPECT_EQ(zav::hexValue(static_cast<char>(c)), expected);
     }
+    // UTF-16 units are read too: one whose low byte is a digit is none (fullwidth digits are none either).
+    for (const std::uint32_t unit : {0x0130u, 0x0141u, 0x0166u, 0x1041u, 0xFF10u, 0xFF21u, 0x10030u}) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(zav::hexValue(unit), -1);
+    }
     for (unsigned value = 0; value < 16; ++value) {
         EXPECT_EQ(zav::hexValue(zav::upperHexDigit(value)), static_cast<int>(value));
         EXPECT_FALSE(std::islower(static_cast<unsigned char>(zav::upperHexDigit(value))));

@@ -531,16 +531,18 @@ TEST_F(ZavutilCliTest, JsonIsValidUtf8WhateverTheNames) {
     const ToolRun url = zavutil({"url",
                                  "a\xFF"
                                  "b",
-                                 "c", "--json"});
+                                 "c", "s\xED\xA0\x80", "--json"});
     ASSERT_EQ(url.status, 0) << url.err;
     if (!kWindowsBuild) { // the Windows build reads its arguments as UTF-16, in which no byte stands alone
         EXPECT_NE(url.out.find("\"a\\udcffb\""), std::string::npos) << url.out;
+        // A surrogate's bytes are no UTF-8: each is written as a byte of its own.
+        EXPECT_NE(url.out.find("\"s\\udced\\udca0\\udc80\""), std::string::npos) << url.out;
     }
     std::string strictUrl = url.out;
     for (std::size_t at = strictUrl.find("\\udc"); at != std::string::npos; at = strictUrl.find("\\udc", at)) {
         strictUrl.replace(at, 4, "\\u00");
     }
-    EXPECT_EQ(parseJson(strictUrl).size(), 2u) << url.out;
+    EXPECT_EQ(parseJson(strictUrl).size(), 3u) << url.out;
 }
 
 TEST_F(ZavutilCliTest, LsStreamsOneJsonDocument) {

@@ -4,6 +4,8 @@
 #include "Library.h"
 #include "Numbers.h"
 #include "Platform.h"
+#include "ZAVCivilCalendar.h"
+#include "ZAVHex.h"
 #include "ZAVUtf8.h"
 
 #include <cctype>
@@ -375,13 +377,6 @@ bool looksLikeFileUrl(const std::string& url) {
     return true;
 }
 
-int hexValue(char c) {
-    return c >= '0' && c <= '9' ? c - '0'
-           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                  : -1;
-}
-
 /// Whether the bytes that the %XX escapes of `url` stand for are well-formed UTF-8 together with what
 /// surrounds them. The library reads an escaped byte that begins no UTF-8 sequence as a unit of its own
 /// (so that a name's byte on disk comes back), but a URL typed on the command line means characters.
@@ -389,8 +384,9 @@ bool escapesAreUtf8(const std::string& url) {
     std::string bytes;
     std::vector<bool> escaped;
     for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 && hexValue(url[i + 2]) >= 0) {
-            bytes += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
+        if (url[i] == '%' && i + 2 < url.size() && zav::hexValue(url[i + 1]) >= 0 &&
+            zav::hexValue(url[i + 2]) >= 0) {
+            bytes += static_cast<char>(zav::hexValue(url[i + 1]) * 16 + zav::hexValue(url[i + 2]));
             escaped.push_back(true);
             i += 2;
         } else {
@@ -541,13 +537,6 @@ void addMobid(CLI::App& app, Action& action) {
     });
 }
 
-/// The number of days of `month` in `year` of the Gregorian calendar (carried back before 1582).
-unsigned daysInMonth(unsigned year, unsigned month) {
-    static const unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 /// Checks that `text` is YYYY-MM-DD HH:MM:SS or YYYY-MM-DDTHH:MM:SS with a real date and fields in range;
 /// throws UsageError saying what is wrong otherwise.
 void checkStampText(const std::string& text) {
@@ -569,9 +558,9 @@ void checkStampText(const std::string& text) {
     if (month < 1 || month > 12) {
         throw UsageError("month " + text.substr(5, 2) + " is not 01 to 12: " + text);
     }
-    if (day < 1 || day > daysInMonth(year, month)) {
+    if (day < 1 || day > zav::civil::daysInMonth(year, month)) {
         throw UsageError("day " + text.substr(8, 2) + " is not a day of " + text.substr(0, 7) + " (01 to " +
-                         std::to_string(daysInMonth(year, month)) + "): " + text);
+                         std::to_string(zav::civil::daysInMonth(year, month)) + "): " + text);
     }
     if (hour > 23 || minute > 59 || second > 59) {
         throw UsageError("time " + text.substr(11) +

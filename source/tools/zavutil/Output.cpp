@@ -6,6 +6,7 @@
 #include "System.h"
 #include "ZAVResult.h"
 #include "ZAVUtf8.h"
+#include "ZAVWin32Errors.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,18 +69,18 @@ struct Win32Error {
 
 /// The system errors that a search or a volume reports most.
 constexpr Win32Error kWin32Errors[] = {
-    {2, "ERROR_FILE_NOT_FOUND", "no such file"},
-    {3, "ERROR_PATH_NOT_FOUND", "no such directory"},
-    {4, "ERROR_TOO_MANY_OPEN_FILES", "too many open files"},
-    {5, "ERROR_ACCESS_DENIED", "access denied"},
-    {8, "ERROR_NOT_ENOUGH_MEMORY", "out of memory"},
-    {21, "ERROR_NOT_READY", "the drive has no medium"},
-    {31, "ERROR_GEN_FAILURE", "a failure of the system"},
-    {53, "ERROR_BAD_NETPATH", "the network path cannot be reached"},
-    {123, "ERROR_INVALID_NAME", "the path is malformed"},
-    {206, "ERROR_FILENAME_EXCED_RANGE", "the path is too long"},
-    {267, "ERROR_DIRECTORY", "not a directory"},
-    {1921, "ERROR_CANT_RESOLVE_FILENAME", "the path's links loop"},
+    {zav::kErrorFileNotFound, "ERROR_FILE_NOT_FOUND", "no such file"},
+    {zav::kErrorPathNotFound, "ERROR_PATH_NOT_FOUND", "no such directory"},
+    {zav::kErrorTooManyOpenFiles, "ERROR_TOO_MANY_OPEN_FILES", "too many open files"},
+    {zav::kErrorAccessDenied, "ERROR_ACCESS_DENIED", "access denied"},
+    {zav::kErrorNotEnoughMemory, "ERROR_NOT_ENOUGH_MEMORY", "out of memory"},
+    {zav::kErrorNotReady, "ERROR_NOT_READY", "the drive has no medium"},
+    {zav::kErrorGenFailure, "ERROR_GEN_FAILURE", "a failure of the system"},
+    {zav::kErrorBadNetPath, "ERROR_BAD_NETPATH", "the network path cannot be reached"},
+    {zav::kErrorInvalidName, "ERROR_INVALID_NAME", "the path is malformed"},
+    {zav::kErrorFilenameTooLong, "ERROR_FILENAME_EXCED_RANGE", "the path is too long"},
+    {zav::kErrorDirectory, "ERROR_DIRECTORY", "not a directory"},
+    {zav::kErrorCantResolveName, "ERROR_CANT_RESOLVE_FILENAME", "the path's links loop"},
 };
 
 constexpr std::uint32_t kWin32Facility = 0x80070000u;
@@ -194,20 +195,9 @@ std::string jsonString(std::string_view text) {
         // A UTF-8 sequence passes whole when it is well-formed (no overlong form, no surrogate, nothing past
         // U+10FFFF); otherwise its first byte is written as \udcXX (a name's byte that is not UTF-8, which a
         // reader decoding with surrogateescape turns back into the byte) and the scan goes on after it.
-        const std::size_t length = byte >= 0xC2 && byte <= 0xDF   ? 2
-                                   : byte >= 0xE0 && byte <= 0xEF ? 3
-                                   : byte >= 0xF0 && byte <= 0xF4 ? 4
-                                                                  : 0;
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        }
-        if (valid && length >= 3) {
-            const auto second = static_cast<unsigned char>(text[i + 1]);
-            valid = !(byte == 0xE0 && second < 0xA0) && !(byte == 0xED && second >= 0xA0) &&
-                    !(byte == 0xF0 && second < 0x90) && !(byte == 0xF4 && second >= 0x90);
-        }
-        if (valid) {
+        std::uint32_t codePoint = 0;
+        const std::size_t length = zav::decodeUtf8(text.data(), text.size(), i, codePoint);
+        if (length != 0) {
             out.append(text, i, length);
             i += length;
         } else {

@@ -7,6 +7,7 @@
 #include "SequenceCommands.h"
 #include "System.h"
 #include "ZAVUtf8.h"
+#include "ZAVWin32Errors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,17 +66,6 @@ std::string pathSubject(const std::string& given, const std::string& read) {
     return given == read ? given : given + " (" + read + ")";
 }
 
-/// The Win32 errors with which a search ends without a failure.
-constexpr std::uint32_t kErrorFileNotFound = 2; ///< ERROR_FILE_NOT_FOUND: nothing matched
-constexpr std::uint32_t kErrorNoMoreFiles = 18; ///< ERROR_NO_MORE_FILES: the end of the entries
-constexpr std::uint32_t kErrorDirectory = 267;  ///< ERROR_DIRECTORY: a file where a directory should be
-
-/// The Win32 errors that say more of a path than that it does not exist.
-constexpr std::uint32_t kErrorPathNotFound = 3;           ///< ERROR_PATH_NOT_FOUND
-constexpr std::uint32_t kErrorInvalidName = 123;          ///< ERROR_INVALID_NAME
-constexpr std::uint32_t kErrorFilenameExcedRange = 206;   ///< ERROR_FILENAME_EXCED_RANGE
-constexpr std::uint32_t kErrorCantResolveFilename = 1921; ///< ERROR_CANT_RESOLVE_FILENAME
-
 /// The Win32 error of a search for every entry of `dir` below the volume's current directory ("" for that
 /// directory itself): why the system cannot reach a directory that the directory test does not find. 0
 /// when the search gives an entry.
@@ -98,18 +88,18 @@ Failure missingDirectory(const UTIL::ZAVVolume& volume, const std::string& dir, 
     const std::uint32_t error = searchError(volume, dir);
     const std::string path = takeText(volume.GetFullPath()) + dir;
     switch (error) {
-    case kErrorFilenameExcedRange:
+    case zav::kErrorFilenameTooLong:
         return Failure{win32Code(error), subject,
                        "the path is too long: " + std::to_string(textUnits(path).size()) + " characters"};
-    case kErrorCantResolveFilename:
+    case zav::kErrorCantResolveName:
         return Failure{win32Code(error), subject, ""};
     default:
         break;
     }
     // A search through a file ends with ERROR_DIRECTORY, ERROR_PATH_NOT_FOUND or (under wine)
     // ERROR_INVALID_NAME: the library's answer says it better.
-    if (error != 0 && error != kErrorPathNotFound && error != kErrorFileNotFound && error != kErrorNoMoreFiles &&
-        error != kErrorDirectory && error != kErrorInvalidName) {
+    if (error != 0 && error != zav::kErrorPathNotFound && error != zav::kErrorFileNotFound &&
+        error != zav::kErrorNoMoreFiles && error != zav::kErrorDirectory && error != zav::kErrorInvalidName) {
         return Failure{win32Code(error), subject, ""}; // access denied, no medium, ...
     }
     const std::string hint = unmappedDriveHint(path);
@@ -206,7 +196,7 @@ struct Entry {
 };
 
 bool searchEnded(std::uint32_t error) {
-    return error == 0 || error == kErrorFileNotFound || error == kErrorNoMoreFiles;
+    return error == 0 || error == zav::kErrorFileNotFound || error == zav::kErrorNoMoreFiles;
 }
 
 /// Lists the entries of the volume's current directory that match `pattern`, one at a time, without "."
@@ -361,7 +351,8 @@ void addLs(CLI::App& app, Action& action) {
             }
             if (options->pattern.empty()) {
                 // The system's answer to a search path that ends at its directory's separator.
-                throw Failure{win32Code(kErrorPathNotFound), "pattern ''", "an empty pattern names no entry"};
+                throw Failure{win32Code(zav::kErrorPathNotFound), "pattern ''",
+                              "an empty pattern names no entry"};
             }
             const std::string root = takeText(volume->GetRoot());
             const std::string subject =

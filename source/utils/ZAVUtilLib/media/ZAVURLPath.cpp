@@ -6,6 +6,8 @@
 #include "core/ZAVHostRef.h"
 #include "media/ZAVWideString.h"
 
+#include "ZAVHex.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -19,20 +21,6 @@ constexpr unsigned short kBackslash = 0x5C;
 constexpr unsigned short kSlash = 0x2F;
 constexpr unsigned short kPercent = 0x25;
 constexpr std::size_t kPrefixLength = 8; // "file:///"
-
-/// The value of a hexadecimal digit in either case, or -1.
-int hexValue(unsigned short unit) {
-    if (unit >= '0' && unit <= '9') {
-        return unit - '0';
-    }
-    if (unit >= 'a' && unit <= 'f') {
-        return unit - 'a' + 10;
-    }
-    if (unit >= 'A' && unit <= 'F') {
-        return unit - 'A' + 10;
-    }
-    return -1;
-}
 
 /// Whether `text` starts with "file:///", the scheme in either case.
 bool hasFilePrefix(const unsigned short* text, std::size_t length) {
@@ -57,8 +45,8 @@ bool readEscape(const unsigned short* text, std::size_t length, std::size_t* pAt
     if (at + 2 >= length || text[at] != kPercent) {
         return false;
     }
-    const int high = hexValue(text[at + 1]);
-    const int low = hexValue(text[at + 2]);
+    const int high = zav::hexValue(text[at + 1]);
+    const int low = zav::hexValue(text[at + 2]);
     if (high < 0 || low < 0) {
         return false;
     }
