@@ -13,10 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h> // environ
+#endif
 
 namespace zav {
 
@@ -47,18 +50,49 @@ struct DriveMap {
     std::array<std::string, 26> directories;
 };
 
-/// The drive map read through `lookup` (getenv-shaped): ZAV_DRIVE_A .. ZAV_DRIVE_Z, upper-case letter, value
-/// an absolute POSIX directory. Z: is "/" when ZAV_DRIVE_Z is not set; a value that is empty or not
-/// absolute leaves its letter unmapped.
-inline DriveMap driveMapFrom(const std::function<const char*(const char*)>& lookup) {
+/// The name of the environment variable that maps a drive, less its letter: ZAV_DRIVE_A .. ZAV_DRIVE_Z.
+inline constexpr char kDriveVariablePrefix[] = "ZAV_DRIVE_";
+
+/// The drive (0 for A .. 25 for Z) that the environment entry `entry` ("NAME=value") maps, `value` then
+/// set to its value; -1 for an entry of any other name (the letter is upper-case).
+inline int driveOfEnvironmentEntry(const char* entry, const char*& value) {
+    constexpr std::size_t kPrefixLength = sizeof kDriveVariablePrefix - 1;
+    for (std::size_t i = 0; i < kPrefixLength; ++i) {
+        if (entry[i] != kDriveVariablePrefix[i]) {
+            return -1; // also at the end of a shorter entry, where the prefix has no zero
+        }
+    }
+    const char letter = entry[kPrefixLength];
+    if (letter < 'A' || letter > 'Z' || entry[kPrefixLength + 1] != '=') {
+        return -1;
+    }
+    value = entry + kPrefixLength + 2;
+    return letter - 'A';
+}
+
+/// The drive map of the environment block `environment` (the form of `environ`: "NAME=value" entries up to
+/// a null pointer; null for an empty environment), read in one pass. The value of a drive's variable is an
+/// absolute POSIX directory; of two entries of one name the first counts, as getenv takes it. Z: is "/"
+/// when ZAV_DRIVE_Z is not set; a value that is empty or not absolute leaves its letter unmapped.
+/// `driveEntries`, when given, receives the index of each entry that counted.
+inline DriveMap driveMapOf(char* const* environment, std::vector<std::size_t>* driveEntries = nullptr) {
+    std::array<const char*, 26> values{};
+    for (std::size_t i = 0; environment != nullptr && environment[i] != nullptr; ++i) {
+        const char* value = nullptr;
+        const int drive = driveOfEnvironmentEntry(environment[i], value);
+        if (drive >= 0 && values[static_cast<std::size_t>(drive)] == nullptr) {
+            values[static_cast<std::size_t>(drive)] = value;
+            if (driveEntries != nullptr) {
+                driveEntries->push_back(i);
+            }
+        }
+    }
     DriveMap map;
-    char variable[] = "ZAV_DRIVE_?";
-    for (int letter = 0; letter < 26; ++letter) {
-        variable[sizeof(variable) - 2] = static_cast<char>('A' + letter);
-        const char* value = lookup(variable);
+    for (std::size_t letter = 0; letter < values.size(); ++letter) {
+        const char* const value = values[letter];
         if (value == nullptr) {
             if (letter == 'Z' - 'A') {
-                map.directories[static_cast<std::size_t>(letter)] = "/";
+                map.directories[letter] = "/";
             }
             continue;
         }
@@ -69,7 +103,7 @@ inline DriveMap driveMapFrom(const std::function<const char*(const char*)>& look
         while (directory.size() > 1 && directory.back() == '/') {
             directory.pop_back();
         }
-        map.directories[static_cast<std::size_t>(letter)] = directory;
+        map.directories[letter] = std::move(directory);
     }
     return map;
 }
@@ -480,9 +514,13 @@ inline std::uint32_t windowsPathOfNative(const std::string& native, const DriveM
     return kErrorSuccess;
 }
 
-/// The drive map of the process environment (getenv).
+/// The drive map of the process environment (driveMapOf).
 inline DriveMap driveMapFromEnvironment() {
-    return driveMapFrom([](const char* name) -> const char* { return std::getenv(name); });
+#if defined(_WIN32)
+    return driveMapOf(_environ);
+#else
+    return driveMapOf(environ);
+#endif
 }
 
 } // namespace zav

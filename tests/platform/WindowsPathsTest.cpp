@@ -51,32 +51,37 @@ TEST(WindowsPathsTest, SystemErrorsBecomeTheNumbersWindowsGives) {
 }
 
 TEST(WindowsPathsTest, DriveMapComesFromTheEnvironmentWithZAsRoot) {
-    const auto lookupOf = [](std::vector<std::pair<std::string, const char*>> values) {
-        return [values](const char* name) -> const char* {
-            for (const auto& entry : values) {
-                if (entry.first == name) {
-                    return entry.second;
-                }
-            }
-            return nullptr;
-        };
+    // An environment block as `environ` holds it, and the indexes of the entries that the map read.
+    const auto mapOf = [](std::vector<std::string> entries, std::vector<std::size_t>* read = nullptr) {
+        std::vector<char*> block;
+        for (std::string& entry : entries) {
+            block.push_back(entry.data());
+        }
+        block.push_back(nullptr);
+        return zav::driveMapOf(block.data(), read);
     };
-    fs::DriveMap map = fs::driveMapFrom(lookupOf({}));
+    fs::DriveMap map = mapOf({});
     EXPECT_EQ(map.directories['Z' - 'A'], "/");
     EXPECT_EQ(map.directories['C' - 'A'], "");
+    EXPECT_EQ(zav::driveMapOf(nullptr).directories['Z' - 'A'], "/") << "no environment at all";
 
-    map = fs::driveMapFrom(lookupOf({{"ZAV_DRIVE_C", "/srv/c//"},
-                                     {"ZAV_DRIVE_Z", "/home/z"},
-                                     {"ZAV_DRIVE_D", "rel"},
-                                     {"ZAV_DRIVE_E", ""},
-                                     {"ZAV_DRIVE_F", "/"}}));
-    EXPECT_EQ(map.directories['C' - 'A'], "/srv/c");
+    std::vector<std::size_t> read;
+    map = mapOf({"HOME=/home/u", "ZAV_DRIVE_C=/srv/c//", "ZAV_DRIVE_Z=/home/z", "ZAV_DRIVE_D=rel",
+                 "ZAV_DRIVE_E=", "ZAV_DRIVE_F=/", "ZAV_DRIVE_C=/later", "ZAV_DRIVE_g=/lower",
+                 "ZAV_DRIVE_GG=/long", "ZAV_DRIVE_H", "ZAV_DRIVE_=/none", "XZAV_DRIVE_I=/prefixed"},
+                &read);
+    EXPECT_EQ(map.directories['C' - 'A'], "/srv/c") << "the first entry of a name counts, as getenv takes it";
     EXPECT_EQ(map.directories['Z' - 'A'], "/home/z");
     EXPECT_EQ(map.directories['D' - 'A'], "") << "a relative directory maps nothing";
     EXPECT_EQ(map.directories['E' - 'A'], "");
     EXPECT_EQ(map.directories['F' - 'A'], "/");
+    for (const char letter : {'G', 'H', 'I'}) {
+        SCOPED_TRACE(letter);
+        EXPECT_EQ(map.directories[static_cast<std::size_t>(letter - 'A')], "");
+    }
+    EXPECT_EQ(read, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
 
-    map = fs::driveMapFrom(lookupOf({{"ZAV_DRIVE_Z", ""}}));
+    map = mapOf({"ZAV_DRIVE_Z="});
     EXPECT_EQ(map.directories['Z' - 'A'], "") << "an empty value removes Z:";
 }
 

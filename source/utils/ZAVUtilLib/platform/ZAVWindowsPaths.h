@@ -14,7 +14,6 @@
 namespace UTIL::fs {
 
 using zav::DriveMap;
-using zav::driveMapFrom;
 using zav::holdsPath;
 using zav::isDosDeviceName;
 using zav::kMaxVerbatimPath;
