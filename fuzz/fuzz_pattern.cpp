@@ -2,7 +2,7 @@
 // Fuzzes NamePattern: every pattern and name are matched without a crash; short ones give what a slow
 // model of the wildcard rules gives (a memoised walk over pattern and name positions).
 #include "FuzzSupport.h"
-#include "platform/ZAVFileNames.h"
+#include "ZAVFileNameCodec.h"
 #include "platform/ZAVNamePatterns.h"
 
 #include <cstddef>
@@ -50,7 +50,7 @@ public:
             } else if (c == '"' || (c == '.' && (end || next == '*' || next == '?'))) {
                 _tokens.push_back({DosDot, 0});
             } else {
-                _tokens.push_back({Literal, fs::upcaseUnit(c)});
+                _tokens.push_back({Literal, zav::upcaseUnit(c)});
             }
         }
         _lastDot = name.rfind('.');
@@ -85,7 +85,7 @@ private:
         case DosDot: // a dot, or nothing at the end
             return end ? at(p + 1, n) : (dot && at(p + 1, n + 1));
         case Literal:
-            return !end && fs::upcaseUnit(_name[n]) == _tokens[p].unit && at(p + 1, n + 1);
+            return !end && zav::upcaseUnit(_name[n]) == _tokens[p].unit && at(p + 1, n + 1);
         }
         return false;
     }

@@ -2,14 +2,15 @@
 // Fuzzes the volume's path handling: root resolution and directory-name splitting as pure functions, and
 // ChangeDir sequences on a fixed tree checked against a model of the directory stack.
 #include "FuzzHost.h"
-#include "startup/ZAVGlobals.h"
+#include "ZAVFileNameCodec.h"
 #include "ZAVLogger.h"
 #include "ZAVResult.h"
 #include "ZAVStartup.h"
 #include "ZAVString.h"
 #include "ZAVVolume.h"
+#include "platform/ZAVFileSystem.h"
+#include "startup/ZAVGlobals.h"
 #include "volume/ZAVVolumePaths.h"
-#include "platform/ZAVFileNames.h"
 
 #include <filesystem>
 #include <string>
@@ -33,7 +34,7 @@ const Text16& treeRoot() {
         std::string logDir = base.string();
         check(ZAVInitialize(hostFactory(), reinterpret_cast<unsigned char*>(&logDir[0])) == 0);
         UTIL::ZAVLogger().SetLogLevel(0);
-        return UTIL::fs::decodeFileName("Z:" + (base / "tree").string());
+        return zav::decodeFileName("Z:" + (base / "tree").string());
     }();
     return root;
 }

@@ -32,17 +32,6 @@ struct DirTraits {
 };
 using ScopedDir = ScopedHandle<DirTraits>;
 
-/// The Win32 number of an errno value: Linux's ENOMEDIUM is a drive without medium, the standard numbers as
-/// win32ErrorFromErrno maps them.
-inline std::uint32_t posixError(int error) {
-#ifdef ENOMEDIUM
-    if (error == ENOMEDIUM) {
-        return kErrorNotReady;
-    }
-#endif
-    return win32ErrorFromErrno(error);
-}
-
 /// Frees what the C library allocated for a result (realpath, getcwd).
 struct FreeDeleter {
     void operator()(char* text) const noexcept { std::free(text); }
@@ -68,7 +57,7 @@ inline std::string withoutTrailingSlash(std::string path) {
 inline std::uint32_t currentDirectoryOn(const DriveMap& map, Text16& directory) {
     std::unique_ptr<char, FreeDeleter> cwd(getcwd(nullptr, 0));
     if (!cwd) {
-        return posixError(errno);
+        return win32ErrorFromErrno(errno);
     }
     // getcwd gives the physical path: compare it with the drives' directories with their links resolved.
     DriveMap resolved = map;

@@ -28,9 +28,14 @@ inline constexpr std::uint32_t kErrorDirectory = 267; ///< ERROR_DIRECTORY: a fi
 inline constexpr std::uint32_t kErrorCantResolveName = 1921; ///< ERROR_CANT_RESOLVE_FILENAME: link loop
 
 /// The Win32 error number Windows gives where POSIX gives `error` (an errno value of <cerrno>): ENOENT 2,
-/// ENOTDIR 3, EACCES/EPERM/EROFS 5, ENAMETOOLONG 206, ELOOP 1921, ...; kErrorGenFailure for the rest.
-
+/// ENOTDIR 3, EACCES/EPERM/EROFS 5, ENAMETOOLONG 206, ELOOP 1921, Linux's ENOMEDIUM (a drive without
+/// medium) 21, ...; kErrorGenFailure for the rest.
 inline std::uint32_t win32ErrorFromErrno(int error) {
+#ifdef ENOMEDIUM
+    if (error == ENOMEDIUM) {
+        return kErrorNotReady;
+    }
+#endif
     switch (error) {
     case 0:
         return kErrorGenFailure; // a failure without a number is still a failure

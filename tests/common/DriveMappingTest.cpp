@@ -119,7 +119,7 @@ TEST_F(DriveMappingTest, LibrarySinkAndToolPlaceEveryPathOnTheSameFile) {
         ++index;
         if (row.file == nullptr) {
             std::uint32_t attributes = 0;
-            EXPECT_NE(fs::getFileAttributes(zavtest::utf16(path).c_str(), attributes), fs::kErrorSuccess);
+            EXPECT_NE(fs::getFileAttributes(zavtest::utf16(path).c_str(), attributes), zav::kErrorSuccess);
             EXPECT_LT(setLogFile(path), 0);
             continue;
         }
@@ -127,14 +127,14 @@ TEST_F(DriveMappingTest, LibrarySinkAndToolPlaceEveryPathOnTheSameFile) {
         const std::string content(index, 'x');
         const std::filesystem::path file = _tree.makeFile(std::string("drive/") + row.file, content);
         fs::FileAttributeData data;
-        ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(path).c_str(), data), fs::kErrorSuccess)
+        ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(path).c_str(), data), zav::kErrorSuccess)
             << "library";
         EXPECT_EQ(data.fileSize, index) << "library";
 
         const std::string native =
             row.native == nullptr ? path : _tree.path(std::string("drive/") + row.native).u8string();
         const std::string toolPath = zavutil::toLibraryPath(native);
-        ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(toolPath).c_str(), data), fs::kErrorSuccess)
+        ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(toolPath).c_str(), data), zav::kErrorSuccess)
             << "tool: " << toolPath;
         EXPECT_EQ(data.fileSize, index) << "tool: " << toolPath;
 
@@ -153,7 +153,7 @@ TEST_F(DriveMappingTest, DotDotAtTheDriveRootStaysOnTheDrive) {
     const std::string path = spelled("{R}..\\above.log");
     const std::filesystem::path file = _tree.makeFile(_posix ? "drive/above.log" : "above.log", "1234");
     fs::FileAttributeData data;
-    ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(path).c_str(), data), fs::kErrorSuccess) << path;
+    ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(path).c_str(), data), zav::kErrorSuccess) << path;
     EXPECT_EQ(data.fileSize, 4u);
     ASSERT_EQ(setLogFile(path), 0) << path;
     EXPECT_EQ(_sink->Log(kDebugLevelInfo, zavtest::u8("m"), zavtest::u8("above")), 0);

@@ -3,7 +3,8 @@
 // and the case rule of names.
 #include "TempTree.h"
 
-#include "platform/ZAVFileNames.h"
+#include "ZAVFileNameCodec.h"
+#include "platform/ZAVFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(FileNamesTest, UpcaseIsTheTableOfWindowsVolumes) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.unit);
-        EXPECT_EQ(fs::upcaseUnit(row.unit), row.upper);
+        EXPECT_EQ(zav::upcaseUnit(row.unit), row.upper);
     }
 }
 
@@ -74,7 +75,7 @@ TEST(FileNamesTest, UpcaseIsTheNtfsTableOverTheWholeBmp) {
     const std::vector<unsigned short> table = ntfsUpcaseTable();
     ASSERT_EQ(table.size(), 0x10000u);
     for (unsigned unit = 0; unit < 0x10000; ++unit) {
-        ASSERT_EQ(fs::upcaseUnit(static_cast<unsigned short>(unit)), table[unit]) << std::hex << unit;
+        ASSERT_EQ(zav::upcaseUnit(static_cast<unsigned short>(unit)), table[unit]) << std::hex << unit;
     }
 }
 
@@ -105,7 +106,7 @@ TEST(FileNamesTest, UpcaseAgreesWithTheExfatTableButWhereThatTableIsOlder) {
     ASSERT_EQ(table.size(), 0x10000u);
     unsigned differences = 0;
     for (unsigned unit = 0; unit < 0x10000; ++unit) {
-        const bool differs = fs::upcaseUnit(static_cast<unsigned short>(unit)) != table[unit];
+        const bool differs = zav::upcaseUnit(static_cast<unsigned short>(unit)) != table[unit];
         EXPECT_EQ(differs, expectDifference[unit]) << std::hex << unit;
         differences += differs ? 1 : 0;
     }
@@ -130,10 +131,10 @@ TEST(FileNamesTest, NamesThatAreNotUtf8SurviveTheRoundTrip) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.bytes);
-        const fs::Text16 decoded = fs::decodeFileName(row.bytes);
+        const fs::Text16 decoded = zav::decodeFileName(row.bytes);
         EXPECT_EQ(decoded, row.units);
         std::string encoded;
-        ASSERT_TRUE(fs::encodeFileName(decoded, encoded));
+        ASSERT_TRUE(zav::encodeFileName(decoded, encoded));
         EXPECT_EQ(encoded, row.bytes);
     }
 }
@@ -149,7 +150,7 @@ TEST(FileNamesTest, UnitsWithoutAByteFormAreRefused) {
     for (const fs::Text16& units : cases) {
         SCOPED_TRACE(utf8(units));
         std::string bytes = "unchanged";
-        EXPECT_FALSE(fs::encodeFileName(units, bytes));
+        EXPECT_FALSE(zav::encodeFileName(units, bytes));
         EXPECT_EQ(bytes, "unchanged");
     }
 }
@@ -180,13 +181,13 @@ TEST(FileNamesTest, NamesWindowsCannotHoldAreMappedBothWays) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.bytes);
-        const fs::Text16 decoded = fs::decodeDiskName(row.bytes);
+        const fs::Text16 decoded = zav::decodeDiskName(row.bytes);
         EXPECT_EQ(decoded, row.units);
         for (const unsigned short unit : decoded) {
-            EXPECT_FALSE(unit < 0x80 && fs::isRefusedInName(unit)) << unit;
+            EXPECT_FALSE(unit < 0x80 && zav::isRefusedInName(unit)) << unit;
         }
         std::string encoded;
-        ASSERT_TRUE(fs::encodeFileName(decoded, encoded));
+        ASSERT_TRUE(zav::encodeFileName(decoded, encoded));
         EXPECT_EQ(encoded, row.bytes);
     }
 }
@@ -206,14 +207,15 @@ TEST(FileNamesTest, MappedCharactersWrittenOnTheWindowsSideLandAsTheirAsciiOnes)
     for (const auto& row : cases) {
         SCOPED_TRACE(utf8(row.units));
         std::string bytes;
-        ASSERT_TRUE(fs::encodeFileName(row.units, bytes));
+        ASSERT_TRUE(zav::encodeFileName(row.units, bytes));
         EXPECT_EQ(bytes, row.bytes);
     }
 }
 
 TEST(FileNamesTest, DiskPathsMapEachComponent) {
-    EXPECT_EQ(fs::decodeDiskPath("clips/a./b:c//d "), utf16("clips\\a\xEF\x80\xAE\\b\xEF\x80\xBA" "c\\d\xEF\x80\xA0"));
-    EXPECT_EQ(fs::decodeDiskPath(""), fs::Text16());
+    EXPECT_EQ(zav::decodeDiskPath("clips/a./b:c//d "), utf16("clips\\a\xEF\x80\xAE\\b\xEF\x80\xBA"
+                                                             "c\\d\xEF\x80\xA0"));
+    EXPECT_EQ(zav::decodeDiskPath(""), fs::Text16());
 }
 
 } // namespace

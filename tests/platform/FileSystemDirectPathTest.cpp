@@ -19,8 +19,8 @@ using zavtest::ScopedEnvironment;
 using zavtest::TempTree;
 using zavtest::utf16;
 
-fs::DriveMap sampleMap() {
-    fs::DriveMap map;
+zav::DriveMap sampleMap() {
+    zav::DriveMap map;
     map.directories['Z' - 'A'] = "/";
     map.directories['C' - 'A'] = "/srv/c";
     return map;
@@ -38,23 +38,23 @@ struct Direct {
     }
 };
 
-Direct directOf(const fs::Text16& path, const fs::DriveMap& map) {
+Direct directOf(const fs::Text16& path, const zav::DriveMap& map) {
     Direct result;
     result.taken = fs::directPosixPathFor(path.c_str(), map, result.posix, result.lastStart, result.lastSize);
     return result;
 }
 
 // The translation of a thread that has made no other (nothing kept from an earlier path).
-Direct directAlone(const fs::Text16& path, const fs::DriveMap& map) {
+Direct directAlone(const fs::Text16& path, const zav::DriveMap& map) {
     Direct result;
     std::thread([&] { result = directOf(path, map); }).join();
     return result;
 }
 
 TEST(FileSystemDirectPathTest, ANameAfterTheDirectoryOfTheLastPathGivesWhatItGivesAlone) {
-    const fs::DriveMap map = sampleMap();
-    const fs::DriveMap moved = [&map] {
-        fs::DriveMap other = map;
+    const zav::DriveMap map = sampleMap();
+    const zav::DriveMap moved = [&map] {
+        zav::DriveMap other = map;
         other.directories['C' - 'A'] = "/srv/other";
         return other;
     }();
@@ -77,7 +77,7 @@ TEST(FileSystemDirectPathTest, ANameAfterTheDirectoryOfTheLastPathGivesWhatItGiv
             SCOPED_TRACE(zavtest::utf8(path));
             const Direct alone = directAlone(path, map);
             // After a path of the same directory, under this mapping and under another one.
-            for (const fs::DriveMap* before : {&map, &moved, &map}) {
+            for (const zav::DriveMap* before : {&map, &moved, &map}) {
                 const fs::Text16 primer = directory + utf16("primer");
                 const Direct primed = directOf(primer, *before);
                 ASSERT_TRUE(primed.taken);
@@ -89,7 +89,7 @@ TEST(FileSystemDirectPathTest, ANameAfterTheDirectoryOfTheLastPathGivesWhatItGiv
 }
 
 TEST(FileSystemDirectPathTest, PlainDrivePathsGiveWhatTheGeneralResolutionGives) {
-    const fs::DriveMap map = sampleMap();
+    const zav::DriveMap map = sampleMap();
     const struct {
         fs::Text16 path;
         bool direct;
@@ -141,10 +141,10 @@ TEST(FileSystemDirectPathTest, PlainDrivePathsGiveWhatTheGeneralResolutionGives)
             continue;
         }
         // The oracle: the general resolution (no current directory needed) and the POSIX path of its result.
-        fs::WindowsPath resolved;
-        ASSERT_EQ(fs::resolveWindowsPath(row.path, fs::Text16(), resolved), 0u);
+        zav::WindowsPath resolved;
+        ASSERT_EQ(zav::resolveWindowsPath(row.path, fs::Text16(), resolved), 0u);
         std::string general;
-        ASSERT_EQ(fs::posixPathFor(resolved, map, general), 0u);
+        ASSERT_EQ(zav::posixPathFor(resolved, map, general), 0u);
         EXPECT_EQ(direct, general);
         ASSERT_LE(lastStart + lastSize, direct.size());
         EXPECT_EQ(direct.substr(lastStart, lastSize), row.lastName);
@@ -167,7 +167,7 @@ protected:
 TEST_F(FileSystemDirectPathStatusTest, EveryCallSeesTheEntryAsItIsNow) {
     const fs::Text16 path = _tree.windowsPath("clip.wav");
     std::uint32_t attributes = 0;
-    EXPECT_EQ(fs::getFileAttributes(path.c_str(), attributes), fs::kErrorFileNotFound);
+    EXPECT_EQ(fs::getFileAttributes(path.c_str(), attributes), zav::kErrorFileNotFound);
 
     _tree.makeFile("clip.wav", "12345");
     fs::FileAttributeData data;
@@ -207,14 +207,14 @@ TEST_F(FileSystemDirectPathStatusTest, AChangedDriveMappingTakesEffectAtTheNextC
     const fs::Text16 first = utf16("T:\\only-first.wav");
     const fs::Text16 second = utf16("T:\\only-second.wav");
     std::uint32_t attributes = 0;
-    EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), fs::kErrorPathNotFound) << "T: unmapped";
+    EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), zav::kErrorPathNotFound) << "T: unmapped";
     {
         const ScopedEnvironment t("ZAV_DRIVE_T", _tree.path("first").string().c_str());
         EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), 0u);
-        EXPECT_EQ(fs::getFileAttributes(second.c_str(), attributes), fs::kErrorFileNotFound);
+        EXPECT_EQ(fs::getFileAttributes(second.c_str(), attributes), zav::kErrorFileNotFound);
         {
             const ScopedEnvironment remapped("ZAV_DRIVE_T", _tree.path("second").string().c_str());
-            EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), fs::kErrorFileNotFound);
+            EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), zav::kErrorFileNotFound);
             EXPECT_EQ(fs::getFileAttributes(second.c_str(), attributes), 0u);
         }
         EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), 0u);
@@ -225,7 +225,7 @@ TEST_F(FileSystemDirectPathStatusTest, AChangedDriveMappingTakesEffectAtTheNextC
         }
         EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), 0u);
     }
-    EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), fs::kErrorPathNotFound);
+    EXPECT_EQ(fs::getFileAttributes(first.c_str(), attributes), zav::kErrorPathNotFound);
     // Z: follows ZAV_DRIVE_Z, and is / again without it.
     {
         const ScopedEnvironment z("ZAV_DRIVE_Z", _tree.path("second").string().c_str());

@@ -45,16 +45,16 @@ struct Expected {
     // as U+FFFD).
     bool namesThatAreNotUnicode = true;
     // A search whose directory is a file: Windows says ERROR_DIRECTORY (267), wine 8 ERROR_INVALID_NAME.
-    std::uint32_t searchThroughFile = fs::kErrorDirectory;
+    std::uint32_t searchThroughFile = zav::kErrorDirectory;
     // The attributes of a path on a drive that does not exist: Windows ERROR_PATH_NOT_FOUND, wine 8 2.
-    std::uint32_t attributesOnMissingDrive = fs::kErrorPathNotFound;
+    std::uint32_t attributesOnMissingDrive = zav::kErrorPathNotFound;
     // A UNC path to a server that does not exist: Windows and the stand-in ERROR_BAD_NETPATH (53); wine 8
     // answers ERROR_BAD_DEV_TYPE (66) for attributes and ERROR_PATH_NOT_FOUND for a search.
-    std::uint32_t uncAttributes = fs::kErrorBadNetPath;
-    std::uint32_t uncSearch = fs::kErrorBadNetPath;
+    std::uint32_t uncAttributes = zav::kErrorBadNetPath;
+    std::uint32_t uncSearch = zav::kErrorBadNetPath;
     // A name longer than a file system holds (300 units): ERROR_FILENAME_EXCED_RANGE; wine 8 does not check
     // and answers as for any missing name.
-    std::uint32_t nameTooLong = fs::kErrorFilenameTooLong;
+    std::uint32_t nameTooLong = zav::kErrorFilenameTooLong;
     // The local time of an instant: the POSIX stand-in applies the offset in force at that instant (with TZ
     // set to kDaylightZone here); Win32 applies the offset in force now to every instant, in the zone it
     // honours (wine: the host's zone when it started).
@@ -79,11 +79,11 @@ Expected expectedOn(fs::System system) {
         expected.dotPatternsMatchEverything = true;
         expected.questionMarkIsExactlyOne = true;
         expected.namesThatAreNotUnicode = false;
-        expected.searchThroughFile = fs::kErrorInvalidName;
-        expected.attributesOnMissingDrive = fs::kErrorFileNotFound;
+        expected.searchThroughFile = zav::kErrorInvalidName;
+        expected.attributesOnMissingDrive = zav::kErrorFileNotFound;
         expected.uncAttributes = 66;
-        expected.uncSearch = fs::kErrorPathNotFound;
-        expected.nameTooLong = fs::kErrorFileNotFound;
+        expected.uncSearch = zav::kErrorPathNotFound;
+        expected.nameTooLong = zav::kErrorFileNotFound;
     }
     return expected;
 }
@@ -118,7 +118,7 @@ std::string listNames(const fs::Text16& pattern, std::uint32_t* error = nullptr,
     while ((next = fs::findNextFile(handle, data)) == 0) {
         names.push_back(utf8(data.fileName));
     }
-    if (next != fs::kErrorNoMoreFiles) {
+    if (next != zav::kErrorNoMoreFiles) {
         return "next error " + std::to_string(next);
     }
     std::sort(names.begin(), names.end());
@@ -207,16 +207,16 @@ TEST_F(FileSystemTest, PatternLongerThanANameIsRefusedBeforeMatching) {
         const fs::Text16 longest(255, unit);
         std::uint32_t error = 0;
         listNames(at("media\\") + longest, &error);
-        EXPECT_NE(error, fs::kErrorFilenameTooLong);
+        EXPECT_NE(error, zav::kErrorFilenameTooLong);
         listNames(at("media\\") + longest + unit, &error);
-        EXPECT_EQ(error, fs::kErrorFilenameTooLong);
+        EXPECT_EQ(error, zav::kErrorFilenameTooLong);
         // Trailing spaces and periods are dropped before the length is checked (a wildcard keeps one period).
         listNames(at("media\\") + fs::Text16(254, unit) + utf16(". . .."), &error);
-        EXPECT_NE(error, fs::kErrorFilenameTooLong);
+        EXPECT_NE(error, zav::kErrorFilenameTooLong);
     }
     std::uint32_t error = 0;
     listNames(at("media\\") + fs::Text16(30000, '?'), &error);
-    EXPECT_EQ(error, fs::kErrorFilenameTooLong) << "before anything is matched";
+    EXPECT_EQ(error, zav::kErrorFilenameTooLong) << "before anything is matched";
 }
 
 TEST_F(FileSystemTest, NameOnlySearchListsTheSameNames) {
@@ -240,14 +240,14 @@ TEST_F(FileSystemTest, ListingEndsWithNoMoreFilesEveryTime) {
     EXPECT_EQ(data.attributes & fs::kAttributeDirectory, 0u);
     EXPECT_EQ(data.fileSize, 4u);
     data.fileName = utf16("kept");
-    EXPECT_EQ(fs::findNextFile(handle, data), fs::kErrorNoMoreFiles);
-    EXPECT_EQ(fs::findNextFile(handle, data), fs::kErrorNoMoreFiles);
+    EXPECT_EQ(fs::findNextFile(handle, data), zav::kErrorNoMoreFiles);
+    EXPECT_EQ(fs::findNextFile(handle, data), zav::kErrorNoMoreFiles);
     EXPECT_EQ(utf8(data.fileName), "kept") << "no output at the end";
     EXPECT_TRUE(handle.isOpen()) << "the search stays open after its end";
 
     fs::findClose(handle);
     EXPECT_FALSE(handle.isOpen());
-    EXPECT_EQ(fs::findNextFile(handle, data), fs::kErrorInvalidHandle);
+    EXPECT_EQ(fs::findNextFile(handle, data), zav::kErrorInvalidHandle);
 }
 
 TEST_F(FileSystemTest, SearchHandlesMoveAndAStartedSearchReplacesTheOldOne) {
@@ -259,8 +259,8 @@ TEST_F(FileSystemTest, SearchHandlesMoveAndAStartedSearchReplacesTheOldOne) {
     EXPECT_TRUE(moved.isOpen());
     ASSERT_EQ(fs::findFirstFile(at("media\\README").c_str(), moved, data), 0u);
     EXPECT_EQ(utf8(data.fileName), "README");
-    EXPECT_EQ(fs::findNextFile(moved, data), fs::kErrorNoMoreFiles) << "the new search, not the old one";
-    EXPECT_EQ(fs::findFirstFile(at("media\\nothing*").c_str(), moved, data), fs::kErrorFileNotFound);
+    EXPECT_EQ(fs::findNextFile(moved, data), zav::kErrorNoMoreFiles) << "the new search, not the old one";
+    EXPECT_EQ(fs::findFirstFile(at("media\\nothing*").c_str(), moved, data), zav::kErrorFileNotFound);
     EXPECT_TRUE(moved.isOpen()) << "a failed start leaves the handle as it was";
 }
 
@@ -305,9 +305,9 @@ TEST_F(FileSystemTest, NamesAreFoundInAnyCase) {
     EXPECT_NE(attributes & fs::kAttributeDirectory, 0u);
     EXPECT_EQ(listNames(at("MEDIA\\SUB\\*")), ".|..|inner.txt");
     EXPECT_EQ(fs::getFileAttributes(at("MEDIA\\SUB\\INNER.TXT2").c_str(), attributes),
-              fs::kErrorFileNotFound);
+              zav::kErrorFileNotFound);
     EXPECT_EQ(fs::getFileAttributes(at("MEDIA\\SUBB\\INNER.TXT").c_str(), attributes),
-              fs::kErrorPathNotFound);
+              zav::kErrorPathNotFound);
 }
 
 TEST_F(FileSystemTest, NameDirectlyBelowTheDrivesRootIsFoundInAnyCase) {
@@ -355,24 +355,24 @@ TEST_F(FileSystemTest, FailuresGiveTheWin32ErrorNumber) {
         fs::Text16 path;
         std::uint32_t error;
     } cases[] = {
-        {Search, at("media\\missing\\*"), fs::kErrorPathNotFound},
-        {Search, at("media\\nothing*"), fs::kErrorFileNotFound},
-        {Search, at("media\\"), fs::kErrorFileNotFound}, // an empty pattern matches nothing
+        {Search, at("media\\missing\\*"), zav::kErrorPathNotFound},
+        {Search, at("media\\nothing*"), zav::kErrorFileNotFound},
+        {Search, at("media\\"), zav::kErrorFileNotFound}, // an empty pattern matches nothing
         {Search, at("file.txt\\*"), kExpected.searchThroughFile},
-        {Search, at("file.txt\\x\\*"), fs::kErrorPathNotFound},
-        {Search, utf16("Q:\\*"), fs::kErrorPathNotFound},
+        {Search, at("file.txt\\x\\*"), zav::kErrorPathNotFound},
+        {Search, utf16("Q:\\*"), zav::kErrorPathNotFound},
         {Search, utf16("\\\\no-such-server\\share\\*"), kExpected.uncSearch},
-        {Attributes, at("media\\missing"), fs::kErrorFileNotFound},
-        {Attributes, at("media\\missing\\x"), fs::kErrorPathNotFound},
-        {Attributes, at("file.txt\\x"), fs::kErrorPathNotFound},
-        {Attributes, at("file.txt\\"), fs::kErrorPathNotFound},
-        {Attributes, utf16(""), fs::kErrorPathNotFound},
+        {Attributes, at("media\\missing"), zav::kErrorFileNotFound},
+        {Attributes, at("media\\missing\\x"), zav::kErrorPathNotFound},
+        {Attributes, at("file.txt\\x"), zav::kErrorPathNotFound},
+        {Attributes, at("file.txt\\"), zav::kErrorPathNotFound},
+        {Attributes, utf16(""), zav::kErrorPathNotFound},
         {Attributes, at("media\\" + std::string(300, 'n')), kExpected.nameTooLong},
         {Attributes, utf16("Q:\\x"), kExpected.attributesOnMissingDrive},
         {Attributes, utf16("\\\\no-such-server\\share\\x"), kExpected.uncAttributes},
-        {Volume, utf16(""), fs::kErrorPathNotFound},
-        {Volume, utf16("Q:\\"), fs::kErrorPathNotFound},
-        {Volume, at("media\\"), fs::kErrorDirNotRoot},
+        {Volume, utf16(""), zav::kErrorPathNotFound},
+        {Volume, utf16("Q:\\"), zav::kErrorPathNotFound},
+        {Volume, at("media\\"), zav::kErrorDirNotRoot},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(utf8(row.path));
@@ -403,7 +403,7 @@ TEST_F(FileSystemTest, FailuresGiveTheWin32ErrorNumber) {
         EXPECT_EQ(volume.serialNumber, 77u);
     }
     std::uint32_t attributes = 0;
-    EXPECT_EQ(fs::getFileAttributes(nullptr, attributes), fs::kErrorInvalidParameter);
+    EXPECT_EQ(fs::getFileAttributes(nullptr, attributes), zav::kErrorInvalidParameter);
     EXPECT_EQ(fs::getDriveType(utf16("Q:\\").c_str()), fs::kDriveNoRootDir);
 }
 
@@ -605,12 +605,12 @@ TEST_F(FileSystemTest, VolumeLabelSerialAndDriveType) {
     // A drive whose directory is missing has no medium: not ready, but its kind is known.
     const ScopedEnvironment r("ZAV_DRIVE_R", _tree.path("no-medium").string().c_str());
     fs::VolumeInfo info;
-    EXPECT_EQ(fs::getVolumeInformation(utf16("R:\\").c_str(), info), fs::kErrorNotReady);
+    EXPECT_EQ(fs::getVolumeInformation(utf16("R:\\").c_str(), info), zav::kErrorNotReady);
     std::uint32_t attributes = 0;
-    EXPECT_EQ(fs::getFileAttributes(utf16("R:\\clip.wav").c_str(), attributes), fs::kErrorNotReady);
+    EXPECT_EQ(fs::getFileAttributes(utf16("R:\\clip.wav").c_str(), attributes), zav::kErrorNotReady);
     fs::FindHandle handle;
     fs::FindData found;
-    EXPECT_EQ(fs::findFirstFile(utf16("R:\\*").c_str(), handle, found), fs::kErrorNotReady);
+    EXPECT_EQ(fs::findFirstFile(utf16("R:\\*").c_str(), handle, found), zav::kErrorNotReady);
     EXPECT_EQ(fs::getDriveType(utf16("R:\\").c_str()), treeType);
 }
 

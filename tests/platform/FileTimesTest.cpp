@@ -25,9 +25,9 @@ TEST(FileTimesTest, FileTimesCountFrom1601) {
     EXPECT_EQ(fs::shiftFileTime(fs::FileTime{116444736000000000u}, 3600, shifted), 0u);
     EXPECT_EQ(shifted.ticks, 116444772000000000u);
     shifted = fs::FileTime{7};
-    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{5}, -1, shifted), fs::kErrorInvalidParameter);
-    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{0x7FFFFFFFFFFFFFFFu}, 1, shifted), fs::kErrorInvalidParameter);
-    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{0x8000000000000000u}, -1, shifted), fs::kErrorInvalidParameter);
+    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{5}, -1, shifted), zav::kErrorInvalidParameter);
+    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{0x7FFFFFFFFFFFFFFFu}, 1, shifted), zav::kErrorInvalidParameter);
+    EXPECT_EQ(fs::shiftFileTime(fs::FileTime{0x8000000000000000u}, -1, shifted), zav::kErrorInvalidParameter);
     EXPECT_EQ(shifted.ticks, 7u);
 }
 
@@ -63,7 +63,7 @@ TEST(FileTimesTest, CalendarFieldsMatchTheSystemSplit) {
         }
         fs::FileTime joined;
         if (mine.year > 30827) {
-            EXPECT_EQ(fs::joinSystemTime(mine, joined), fs::kErrorInvalidParameter)
+            EXPECT_EQ(fs::joinSystemTime(mine, joined), zav::kErrorInvalidParameter)
                 << "beyond SYSTEMTIME's years";
             continue;
         }
@@ -72,9 +72,9 @@ TEST(FileTimesTest, CalendarFieldsMatchTheSystemSplit) {
     }
     fs::SystemTime untouched;
     untouched.year = 42;
-    EXPECT_EQ(fs::splitFileTime(fs::FileTime{0x8000000000000000u}, untouched), fs::kErrorInvalidParameter);
+    EXPECT_EQ(fs::splitFileTime(fs::FileTime{0x8000000000000000u}, untouched), zav::kErrorInvalidParameter);
     EXPECT_EQ(fs::fileTimeToSystemTime(fs::FileTime{0x8000000000000000u}, untouched),
-              fs::kErrorInvalidParameter);
+              zav::kErrorInvalidParameter);
     EXPECT_EQ(untouched.year, 42);
 }
 
@@ -87,7 +87,7 @@ TEST(FileTimesTest, CalendarFieldsOutOfRangeAreRefused) {
     for (const fs::SystemTime& fields : cases) {
         SCOPED_TRACE(fields.year * 10000 + fields.month * 100 + fields.day);
         fs::FileTime time{7};
-        EXPECT_EQ(fs::joinSystemTime(fields, time), fs::kErrorInvalidParameter);
+        EXPECT_EQ(fs::joinSystemTime(fields, time), zav::kErrorInvalidParameter);
         EXPECT_EQ(time.ticks, 7u);
     }
 }

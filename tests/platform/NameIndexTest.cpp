@@ -3,7 +3,7 @@
 // through the file-system layer that follow every change of the directory at once.
 #include "TempTree.h"
 
-#include "platform/ZAVFileNames.h"
+#include "ZAVFileNameCodec.h"
 #include "platform/ZAVFileSystem.h"
 #include "platform/ZAVNameIndex.h"
 
@@ -112,7 +112,7 @@ TEST(NameIndexTest, LookUpTellsTheExactSpellingFromAnotherCase) {
         }
         // Where the name is not spelled so, the same entry as find gives.
         std::string bytes;
-        if (!row.exact && index->find(fs::decodeDiskName(std::string(row.spelled)), bytes)) {
+        if (!row.exact && index->find(zav::decodeDiskName(std::string(row.spelled)), bytes)) {
             EXPECT_EQ(match.bytes, bytes);
         }
     }
@@ -234,26 +234,27 @@ TEST_F(NameIndexLookupTest, AnswersFollowEveryChangeAtOnce) {
     tree.makeFile("dir/Clip.wav");
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(attributesOf("CLIP.WAV"), fs::kErrorSuccess);
-        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("CLIP.WAV"), zav::kErrorSuccess);
+        EXPECT_EQ(attributesOf("NEW.WAV"), zav::kErrorFileNotFound);
         tree.makeFile("dir/new.wav");
-        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorSuccess);
+        EXPECT_EQ(attributesOf("NEW.WAV"), zav::kErrorSuccess);
         std::filesystem::rename(tree.path("dir/Clip.wav"), tree.path("dir/Renamed.wav"));
-        EXPECT_EQ(attributesOf("CLIP.WAV"), fs::kErrorFileNotFound);
-        EXPECT_EQ(attributesOf("renamed.WAV"), fs::kErrorSuccess);
+        EXPECT_EQ(attributesOf("CLIP.WAV"), zav::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("renamed.WAV"), zav::kErrorSuccess);
         std::filesystem::remove(tree.path("dir/new.wav"));
-        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("NEW.WAV"), zav::kErrorFileNotFound);
         std::filesystem::rename(tree.path("dir/Renamed.wav"), tree.path("dir/Clip.wav"));
-        EXPECT_EQ(attributesOf("RENAMED.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("RENAMED.WAV"), zav::kErrorFileNotFound);
     }
     // A directory on the way in another case, then gone.
     std::uint32_t attributes = 0;
-    EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("DIR/clip.wav").c_str(), attributes), fs::kErrorSuccess);
+    EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("DIR/clip.wav").c_str(), attributes),
+              zav::kErrorSuccess);
     std::filesystem::rename(tree.path("dir"), tree.path("moved"));
     EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("DIR/clip.wav").c_str(), attributes),
-              fs::kErrorPathNotFound);
+              zav::kErrorPathNotFound);
     EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("MOVED/CLIP.WAV").c_str(), attributes),
-              fs::kErrorSuccess);
+              zav::kErrorSuccess);
 }
 
 // Lookups in a directory whose index is kept (its last change older than the file system's clock tick
@@ -277,11 +278,11 @@ protected:
         const fs::Text16 pattern = tree.windowsPath("dir/" + name);
         const std::uint32_t error =
             fs::findFirstFile(pattern.c_str(), handle, data, fs::FindDetail::NameOnly);
-        if (error != fs::kErrorSuccess) {
+        if (error != zav::kErrorSuccess) {
             return {"error " + std::to_string(error)};
         }
         std::vector<std::string> names{zavtest::utf8(data.fileName)};
-        while (fs::findNextFile(handle, data) == fs::kErrorSuccess) {
+        while (fs::findNextFile(handle, data) == zav::kErrorSuccess) {
             names.push_back(zavtest::utf8(data.fileName));
         }
         return names;
@@ -298,11 +299,11 @@ protected:
 };
 
 TEST_F(SettledIndexLookupTest, ChangesAfterTheReadingAreSeenAtOnce) {
-    const std::vector<std::string> none{"error " + std::to_string(fs::kErrorFileNotFound)};
+    const std::vector<std::string> none{"error " + std::to_string(zav::kErrorFileNotFound)};
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round); // the second round with an index read after the first round's changes
-        EXPECT_EQ(attributesOf("CLIP.WAV"), fs::kErrorSuccess);
-        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("CLIP.WAV"), zav::kErrorSuccess);
+        EXPECT_EQ(attributesOf("NEW.WAV"), zav::kErrorFileNotFound);
         EXPECT_TRUE(isDirectory("SUB"));
         EXPECT_FALSE(isDirectory("CLIP.WAV"));
         EXPECT_FALSE(isDirectory("NEW.WAV"));
@@ -311,23 +312,23 @@ TEST_F(SettledIndexLookupTest, ChangesAfterTheReadingAreSeenAtOnce) {
 
         // A name made after the reading, looked up in another case.
         tree.makeFile("dir/new.wav");
-        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorSuccess);
+        EXPECT_EQ(attributesOf("NEW.WAV"), zav::kErrorSuccess);
         EXPECT_EQ(searched("NEW.WAV"), std::vector<std::string>{"new.wav"});
         settle();
         std::filesystem::remove(tree.path("dir/new.wav"));
-        EXPECT_EQ(attributesOf("NEW.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("NEW.WAV"), zav::kErrorFileNotFound);
         EXPECT_EQ(searched("NEW.WAV"), none);
         settle();
 
         // Renamed: the old name is gone, the new one found in any case.
         std::filesystem::rename(tree.path("dir/Clip.wav"), tree.path("dir/Take.wav"));
-        EXPECT_EQ(attributesOf("CLIP.WAV"), fs::kErrorFileNotFound);
-        EXPECT_EQ(attributesOf("take.WAV"), fs::kErrorSuccess);
+        EXPECT_EQ(attributesOf("CLIP.WAV"), zav::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("take.WAV"), zav::kErrorSuccess);
         EXPECT_EQ(searched("CLIP.WAV"), none);
         EXPECT_EQ(searched("TAKE.wav"), std::vector<std::string>{"Take.wav"});
         settle();
         std::filesystem::rename(tree.path("dir/Take.wav"), tree.path("dir/Clip.wav"));
-        EXPECT_EQ(attributesOf("TAKE.WAV"), fs::kErrorFileNotFound);
+        EXPECT_EQ(attributesOf("TAKE.WAV"), zav::kErrorFileNotFound);
 
         // A directory replaced by a file of the same name, and back.
         settle();
@@ -335,7 +336,7 @@ TEST_F(SettledIndexLookupTest, ChangesAfterTheReadingAreSeenAtOnce) {
         tree.makeFile("dir/Sub");
         EXPECT_FALSE(isDirectory("SUB"));
         std::uint32_t attributes = 0;
-        EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("dir/sub").c_str(), attributes), fs::kErrorSuccess);
+        EXPECT_EQ(fs::getFileAttributes(tree.windowsPath("dir/sub").c_str(), attributes), zav::kErrorSuccess);
         EXPECT_EQ(attributes & fs::kAttributeDirectory, 0u);
         settle();
         EXPECT_FALSE(isDirectory("SUB"));
@@ -357,10 +358,10 @@ TEST_F(SettledIndexLookupTest, ALinkIsFollowedWhateverTheIndexRecorded) {
     std::filesystem::remove(tree.path("elsewhere/target"));
     tree.makeFile("elsewhere/target");
     EXPECT_FALSE(isDirectory("LINK"));
-    EXPECT_EQ(attributesOf("LINK"), fs::kErrorSuccess);
+    EXPECT_EQ(attributesOf("LINK"), zav::kErrorSuccess);
     std::filesystem::remove(tree.path("elsewhere/target"));
     EXPECT_FALSE(isDirectory("LINK"));
-    EXPECT_EQ(attributesOf("LINK"), fs::kErrorFileNotFound);
+    EXPECT_EQ(attributesOf("LINK"), zav::kErrorFileNotFound);
 }
 #endif
 
@@ -376,7 +377,7 @@ TEST_F(NameIndexLookupTest, ThreadsLookUpWhileTheDirectoryChanges) {
         readers.emplace_back([&, t] {
             int i = t;
             while (!stop) {
-                if (attributesOf("STABLE_" + std::to_string(i % 100) + ".WAV") != fs::kErrorSuccess) {
+                if (attributesOf("STABLE_" + std::to_string(i % 100) + ".WAV") != zav::kErrorSuccess) {
                     ++failures;
                 }
                 ++i;

@@ -26,26 +26,26 @@ TEST(VerbatimAndDevicePathsTest, VerbatimPathsAreTakenAsTheyStand) {
         std::vector<std::string> components;
         bool trailing;
     } cases[] = {
-        {"\\\\?\\C:\\probe\\noext.", fs::kErrorSuccess, {"probe", "noext."}, false}, // not trimmed
-        {"\\\\?\\C:\\probe\\noext. ", fs::kErrorSuccess, {"probe", "noext. "}, false},
-        {"\\\\?\\C:\\probe\\a.\\b", fs::kErrorSuccess, {"probe", "a.", "b"}, false},
-        {"\\\\?\\C:\\probe\\", fs::kErrorSuccess, {"probe"}, true},
-        {"\\\\?\\C:\\", fs::kErrorSuccess, {}, false},
-        {"\\\\?\\c:\\NUL", fs::kErrorSuccess, {"NUL"}, false}, // no device after \\?\ .
-        {"\\\\?\\C:\\probe\\.\\noext", fs::kErrorInvalidName, {}, false},
-        {"\\\\?\\C:\\probe\\..\\noext", fs::kErrorInvalidName, {}, false},
-        {"\\\\?\\C:\\probe\\\\noext", fs::kErrorInvalidName, {}, false},
-        {"\\\\?\\C:/probe/noext", fs::kErrorInvalidName, {}, false}, // a slash does not separate
-        {"\\\\?\\C:\\a:b", fs::kErrorInvalidName, {}, false},
-        {"\\\\?\\C:probe", fs::kErrorInvalidName, {}, false},
-        {"\\\\.\\C:\\probe\\noext.", fs::kErrorSuccess, {"probe", "noext"}, false}, // \\.\ is trimmed
-        {"C:\\probe\\noext.", fs::kErrorSuccess, {"probe", "noext"}, false},
+        {"\\\\?\\C:\\probe\\noext.", zav::kErrorSuccess, {"probe", "noext."}, false}, // not trimmed
+        {"\\\\?\\C:\\probe\\noext. ", zav::kErrorSuccess, {"probe", "noext. "}, false},
+        {"\\\\?\\C:\\probe\\a.\\b", zav::kErrorSuccess, {"probe", "a.", "b"}, false},
+        {"\\\\?\\C:\\probe\\", zav::kErrorSuccess, {"probe"}, true},
+        {"\\\\?\\C:\\", zav::kErrorSuccess, {}, false},
+        {"\\\\?\\c:\\NUL", zav::kErrorSuccess, {"NUL"}, false}, // no device after \\?\ .
+        {"\\\\?\\C:\\probe\\.\\noext", zav::kErrorInvalidName, {}, false},
+        {"\\\\?\\C:\\probe\\..\\noext", zav::kErrorInvalidName, {}, false},
+        {"\\\\?\\C:\\probe\\\\noext", zav::kErrorInvalidName, {}, false},
+        {"\\\\?\\C:/probe/noext", zav::kErrorInvalidName, {}, false}, // a slash does not separate
+        {"\\\\?\\C:\\a:b", zav::kErrorInvalidName, {}, false},
+        {"\\\\?\\C:probe", zav::kErrorInvalidName, {}, false},
+        {"\\\\.\\C:\\probe\\noext.", zav::kErrorSuccess, {"probe", "noext"}, false}, // \\.\ is trimmed
+        {"C:\\probe\\noext.", zav::kErrorSuccess, {"probe", "noext"}, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.path);
-        fs::WindowsPath resolved;
-        ASSERT_EQ(fs::resolveWindowsPath(utf16(row.path), current, resolved), row.error);
-        if (row.error != fs::kErrorSuccess) {
+        zav::WindowsPath resolved;
+        ASSERT_EQ(zav::resolveWindowsPath(utf16(row.path), current, resolved), row.error);
+        if (row.error != zav::kErrorSuccess) {
             continue;
         }
         EXPECT_EQ(resolved.drive, 'C');
@@ -61,13 +61,13 @@ TEST(VerbatimAndDevicePathsTest, VerbatimPathsAreTakenAsTheyStand) {
 
 TEST(VerbatimAndDevicePathsTest, VerbatimPathsReachTheWindowsLimit) {
     fs::Text16 path = utf16("\\\\?\\C:");
-    while (path.size() + 2 <= fs::kMaxVerbatimPath) {
+    while (path.size() + 2 <= zav::kMaxVerbatimPath) {
         path += utf16("\\a");
     }
-    fs::WindowsPath resolved;
-    EXPECT_EQ(fs::resolveWindowsPath(path, utf16("C:\\"), resolved), fs::kErrorSuccess);
+    zav::WindowsPath resolved;
+    EXPECT_EQ(zav::resolveWindowsPath(path, utf16("C:\\"), resolved), zav::kErrorSuccess);
     path += utf16("\\a");
-    EXPECT_EQ(fs::resolveWindowsPath(path, utf16("C:\\"), resolved), fs::kErrorFilenameTooLong);
+    EXPECT_EQ(zav::resolveWindowsPath(path, utf16("C:\\"), resolved), zav::kErrorFilenameTooLong);
 }
 
 TEST(VerbatimAndDevicePathsTest, DeviceNamesAreKnownWhateverFollowsThem) {
@@ -83,14 +83,15 @@ TEST(VerbatimAndDevicePathsTest, DeviceNamesAreKnownWhateverFollowsThem) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(fs::isDosDeviceName(utf16(row.name)), row.device);
+        EXPECT_EQ(zav::isDosDeviceName(utf16(row.name)), row.device);
     }
-    fs::WindowsPath resolved;
-    ASSERT_EQ(fs::resolveWindowsPath(utf16("C:\\any\\dir\\nul.txt"), utf16("C:\\"), resolved), fs::kErrorSuccess);
+    zav::WindowsPath resolved;
+    ASSERT_EQ(zav::resolveWindowsPath(utf16("C:\\any\\dir\\nul.txt"), utf16("C:\\"), resolved),
+              zav::kErrorSuccess);
     EXPECT_TRUE(resolved.device);
-    ASSERT_EQ(fs::resolveWindowsPath(utf16("C:\\any\\nul\\x"), utf16("C:\\"), resolved), fs::kErrorSuccess);
+    ASSERT_EQ(zav::resolveWindowsPath(utf16("C:\\any\\nul\\x"), utf16("C:\\"), resolved), zav::kErrorSuccess);
     EXPECT_FALSE(resolved.device);
-    ASSERT_EQ(fs::resolveWindowsPath(utf16("C:\\any\\NUL."), utf16("C:\\"), resolved), fs::kErrorSuccess);
+    ASSERT_EQ(zav::resolveWindowsPath(utf16("C:\\any\\NUL."), utf16("C:\\"), resolved), zav::kErrorSuccess);
     EXPECT_TRUE(resolved.device);
 }
 
@@ -103,9 +104,9 @@ TEST(VerbatimAndDevicePathsTest, DeviceNamesAreKnownWhateverFollowsThem) {
 //     varies, here 206.
 bool verbatimTooLong(std::uint32_t error) {
     if (fs::currentSystem() == fs::System::Wine) {
-        return error == 161 || error == fs::kErrorBadDevType;
+        return error == 161 || error == zav::kErrorBadDevType;
     }
-    return error == fs::kErrorFilenameTooLong;
+    return error == zav::kErrorFilenameTooLong;
 }
 struct LayerCase {
     const char* path; ///< below the tree, in the Windows form; "\\\\?\\" is put before the tree's path
@@ -131,34 +132,34 @@ protected:
 
 TEST_F(VerbatimAndDevicePathsLayerTest, AttributesOfVerbatimPathsAndDevices) {
     const LayerCase cases[] = {
-        {"\\\\?\\\\probe\\noext", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\\\?\\\\probe\\NOEXT", fs::kErrorSuccess, fs::kAttributeArchive}, // still in any case
-        {"\\\\?\\\\probe\\noext.", fs::kErrorFileNotFound, 0},
-        {"\\\\?\\\\probe\\noext ", fs::kErrorFileNotFound, 0},
-        {"\\\\?\\\\probe\\.\\noext", fs::kErrorInvalidName, 0},
-        {"\\\\?\\\\probe\\..\\probe\\noext", fs::kErrorInvalidName, 0},
-        {"\\\\?\\\\probe\\\\noext", fs::kErrorInvalidName, 0},
-        {"\\\\?\\\\probe", fs::kErrorSuccess, fs::kAttributeDirectory},
-        {"\\\\?\\\\probe\\", fs::kErrorSuccess, fs::kAttributeDirectory},
-        {"\\\\?\\\\probe\\NUL", fs::kErrorFileNotFound, 0}, // no device after \\?\ .
-        {"\\probe\\noext.", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\NUL", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\nul.txt", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\nul .txt", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\CON", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\COM1", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\LPT9.wav", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\aux.tar.gz", fs::kErrorSuccess, fs::kAttributeArchive},
-        {"\\probe\\COM0", fs::kErrorFileNotFound, 0},
-        {"\\missing\\NUL", fs::kErrorPathNotFound, 0}, // the directory must exist
-        {"\\probe\\NUL\\x", fs::kErrorPathNotFound, 0},
+        {"\\\\?\\\\probe\\noext", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\\\?\\\\probe\\NOEXT", zav::kErrorSuccess, fs::kAttributeArchive}, // still in any case
+        {"\\\\?\\\\probe\\noext.", zav::kErrorFileNotFound, 0},
+        {"\\\\?\\\\probe\\noext ", zav::kErrorFileNotFound, 0},
+        {"\\\\?\\\\probe\\.\\noext", zav::kErrorInvalidName, 0},
+        {"\\\\?\\\\probe\\..\\probe\\noext", zav::kErrorInvalidName, 0},
+        {"\\\\?\\\\probe\\\\noext", zav::kErrorInvalidName, 0},
+        {"\\\\?\\\\probe", zav::kErrorSuccess, fs::kAttributeDirectory},
+        {"\\\\?\\\\probe\\", zav::kErrorSuccess, fs::kAttributeDirectory},
+        {"\\\\?\\\\probe\\NUL", zav::kErrorFileNotFound, 0}, // no device after \\?\ .
+        {"\\probe\\noext.", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\NUL", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\nul.txt", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\nul .txt", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\CON", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\COM1", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\LPT9.wav", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\aux.tar.gz", zav::kErrorSuccess, fs::kAttributeArchive},
+        {"\\probe\\COM0", zav::kErrorFileNotFound, 0},
+        {"\\missing\\NUL", zav::kErrorPathNotFound, 0}, // the directory must exist
+        {"\\probe\\NUL\\x", zav::kErrorPathNotFound, 0},
     };
     for (const LayerCase& row : cases) {
         SCOPED_TRACE(row.path);
         const fs::Text16 path = pathOf(row.path);
         std::uint32_t attributes = 0;
         ASSERT_EQ(fs::getFileAttributes(path.c_str(), attributes), row.error);
-        if (row.error == fs::kErrorSuccess) {
+        if (row.error == zav::kErrorSuccess) {
             EXPECT_EQ(attributes, row.attributes);
         }
     }
@@ -166,7 +167,7 @@ TEST_F(VerbatimAndDevicePathsLayerTest, AttributesOfVerbatimPathsAndDevices) {
     for (const char* device : {"\\probe\\NUL", "\\probe\\nul.txt", "\\probe\\CON", "\\probe\\LPT9.wav"}) {
         SCOPED_TRACE(device);
         fs::FileAttributeData data;
-        EXPECT_EQ(fs::getFileAttributesEx(pathOf(device).c_str(), data), fs::kErrorBadDevType);
+        EXPECT_EQ(fs::getFileAttributesEx(pathOf(device).c_str(), data), zav::kErrorBadDevType);
     }
 }
 
@@ -174,12 +175,12 @@ TEST_F(VerbatimAndDevicePathsLayerTest, AttributesOfVerbatimPathsAndDevices) {
 TEST_F(VerbatimAndDevicePathsLayerTest, AFileNamedLikeADeviceIsReachedOnlyVerbatim) {
     const bool made = fs::currentSystem() == fs::System::Posix && TempTree::makeFileAt(tree.path("probe/nul.txt"), "x");
     std::uint32_t attributes = 0;
-    ASSERT_EQ(fs::getFileAttributes(pathOf("\\probe\\nul.txt").c_str(), attributes), fs::kErrorSuccess);
+    ASSERT_EQ(fs::getFileAttributes(pathOf("\\probe\\nul.txt").c_str(), attributes), zav::kErrorSuccess);
     EXPECT_EQ(attributes, fs::kAttributeArchive);
     fs::FileAttributeData data;
-    EXPECT_EQ(fs::getFileAttributesEx(pathOf("\\probe\\nul.txt").c_str(), data), fs::kErrorBadDevType);
+    EXPECT_EQ(fs::getFileAttributesEx(pathOf("\\probe\\nul.txt").c_str(), data), zav::kErrorBadDevType);
     EXPECT_EQ(fs::getFileAttributesEx(pathOf("\\\\?\\\\probe\\nul.txt").c_str(), data),
-              made ? fs::kErrorSuccess : fs::kErrorFileNotFound);
+              made ? zav::kErrorSuccess : zav::kErrorFileNotFound);
 }
 
 // A tree deeper than the system's path limit, reached through \\?\ (natively by walking its directories).
@@ -187,7 +188,7 @@ TEST_F(VerbatimAndDevicePathsLayerTest, AFileNamedLikeADeviceIsReachedOnlyVerbat
 // under wine refuses the directories), so there only the verbatim limit is checked.
 TEST_F(VerbatimAndDevicePathsLayerTest, VerbatimPathsReachPastTheSystemsLimit) {
     fs::Text16 tooLong = utf16("\\\\?\\") + tree.windowsPath("probe");
-    while (tooLong.size() <= fs::kMaxVerbatimPath) {
+    while (tooLong.size() <= zav::kMaxVerbatimPath) {
         tooLong += utf16("\\x");
     }
     std::uint32_t attributes = 0;
@@ -210,23 +211,25 @@ TEST_F(VerbatimAndDevicePathsLayerTest, VerbatimPathsReachPastTheSystemsLimit) {
     std::filesystem::current_path(previous);
     ASSERT_GT(windows.size(), 4096u);
 
-    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\Clip.wav")).c_str(), attributes), fs::kErrorSuccess);
+    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\Clip.wav")).c_str(), attributes), zav::kErrorSuccess);
     EXPECT_EQ(attributes, fs::kAttributeArchive);
-    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\CLIP.WAV")).c_str(), attributes), fs::kErrorSuccess);
-    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\missing")).c_str(), attributes), fs::kErrorFileNotFound);
-    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\missing\\x")).c_str(), attributes), fs::kErrorPathNotFound);
-    EXPECT_EQ(fs::getFileAttributes(windows.c_str(), attributes), fs::kErrorSuccess);
+    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\CLIP.WAV")).c_str(), attributes), zav::kErrorSuccess);
+    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\missing")).c_str(), attributes),
+              zav::kErrorFileNotFound);
+    EXPECT_EQ(fs::getFileAttributes((windows + utf16("\\missing\\x")).c_str(), attributes),
+              zav::kErrorPathNotFound);
+    EXPECT_EQ(fs::getFileAttributes(windows.c_str(), attributes), zav::kErrorSuccess);
     EXPECT_EQ(attributes, fs::kAttributeDirectory);
 
     fs::FindHandle handle;
     fs::FindData data;
-    ASSERT_EQ(fs::findFirstFile((windows + utf16("\\*.WAV")).c_str(), handle, data), fs::kErrorSuccess);
+    ASSERT_EQ(fs::findFirstFile((windows + utf16("\\*.WAV")).c_str(), handle, data), zav::kErrorSuccess);
     EXPECT_EQ(utf8(data.fileName), "Clip.wav");
     handle.reset();
 
     // An ordinary path of that length still meets the system's limit.
     fs::Text16 ordinary = windows.substr(4) + utf16("\\Clip.wav");
-    EXPECT_EQ(fs::getFileAttributes(ordinary.c_str(), attributes), fs::kErrorFilenameTooLong);
+    EXPECT_EQ(fs::getFileAttributes(ordinary.c_str(), attributes), zav::kErrorFilenameTooLong);
 }
 
 } // namespace

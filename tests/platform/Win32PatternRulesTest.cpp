@@ -34,7 +34,7 @@ std::string listed(const fs::Text16& pattern) {
     while ((next = fs::findNextFile(handle, data)) == 0) {
         names += "|" + utf8(data.fileName);
     }
-    return next == fs::kErrorNoMoreFiles ? names : names + "|next error " + std::to_string(next);
+    return next == zav::kErrorNoMoreFiles ? names : names + "|next error " + std::to_string(next);
 }
 
 // The last component of a Windows path.

@@ -30,23 +30,26 @@ TEST(WindowsPathsTest, SystemErrorsBecomeTheNumbersWindowsGives) {
         int error;
         std::uint32_t win32;
     } cases[] = {
-        {ENOENT, fs::kErrorFileNotFound},
-        {ENOTDIR, fs::kErrorPathNotFound},
-        {EACCES, fs::kErrorAccessDenied},
-        {EPERM, fs::kErrorAccessDenied},
-        {EROFS, fs::kErrorAccessDenied},
-        {ENAMETOOLONG, fs::kErrorFilenameTooLong},
-        {ELOOP, fs::kErrorCantResolveName},
-        {ENOMEM, fs::kErrorNotEnoughMemory},
-        {EMFILE, fs::kErrorTooManyOpenFiles},
-        {EINVAL, fs::kErrorInvalidParameter},
-        {EBADF, fs::kErrorInvalidHandle},
-        {EIO, fs::kErrorGenFailure},
-        {0, fs::kErrorGenFailure},
+        {ENOENT, zav::kErrorFileNotFound},
+        {ENOTDIR, zav::kErrorPathNotFound},
+        {EACCES, zav::kErrorAccessDenied},
+        {EPERM, zav::kErrorAccessDenied},
+        {EROFS, zav::kErrorAccessDenied},
+        {ENAMETOOLONG, zav::kErrorFilenameTooLong},
+        {ELOOP, zav::kErrorCantResolveName},
+        {ENOMEM, zav::kErrorNotEnoughMemory},
+        {EMFILE, zav::kErrorTooManyOpenFiles},
+        {EINVAL, zav::kErrorInvalidParameter},
+        {EBADF, zav::kErrorInvalidHandle},
+        {EIO, zav::kErrorGenFailure},
+        {0, zav::kErrorGenFailure},
+#ifdef ENOMEDIUM
+        {ENOMEDIUM, zav::kErrorNotReady}, // Linux: a drive without medium
+#endif
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.error);
-        EXPECT_EQ(fs::win32ErrorFromErrno(row.error), row.win32);
+        EXPECT_EQ(zav::win32ErrorFromErrno(row.error), row.win32);
     }
 }
 
@@ -60,7 +63,7 @@ TEST(WindowsPathsTest, DriveMapComesFromTheEnvironmentWithZAsRoot) {
         block.push_back(nullptr);
         return zav::driveMapOf(block.data(), read);
     };
-    fs::DriveMap map = mapOf({});
+    zav::DriveMap map = mapOf({});
     EXPECT_EQ(map.directories['Z' - 'A'], "/");
     EXPECT_EQ(map.directories['C' - 'A'], "");
     EXPECT_EQ(zav::driveMapOf(nullptr).directories['Z' - 'A'], "/") << "no environment at all";
@@ -117,21 +120,21 @@ TEST(WindowsPathsTest, PathsResolveAsWindowsResolvesThem) {
         {"C:\\dir\\ ", "Z:\\", 0, 'C', "|dir", false},
         {"C:\\dir\\...", "Z:\\", 0, 'C', "|dir", false},
         {"C:\\dir\\...\\x", "Z:\\", 0, 'C', "|dir|...|x", false},
-        {"", "Z:\\", fs::kErrorPathNotFound, 0, "", false},
-        {"media", "", fs::kErrorPathNotFound, 0, "", false},
-        {"\\\\server\\share\\x", "Z:\\", fs::kErrorBadNetPath, 0, "", false},
-        {"//server/share", "Z:\\", fs::kErrorBadNetPath, 0, "", false},
-        {"\\\\?\\UNC\\server\\share", "Z:\\", fs::kErrorBadNetPath, 0, "", false},
-        {"1:\\x", "Z:\\", fs::kErrorInvalidName, 0, "", false},
-        {"C:\\a*b\\c", "Z:\\", fs::kErrorInvalidName, 0, "", false},
-        {"C:\\a\\b:c", "Z:\\", fs::kErrorInvalidName, 0, "", false},
-        {"C:\\a|b", "Z:\\", fs::kErrorInvalidName, 0, "", false},
+        {"", "Z:\\", zav::kErrorPathNotFound, 0, "", false},
+        {"media", "", zav::kErrorPathNotFound, 0, "", false},
+        {"\\\\server\\share\\x", "Z:\\", zav::kErrorBadNetPath, 0, "", false},
+        {"//server/share", "Z:\\", zav::kErrorBadNetPath, 0, "", false},
+        {"\\\\?\\UNC\\server\\share", "Z:\\", zav::kErrorBadNetPath, 0, "", false},
+        {"1:\\x", "Z:\\", zav::kErrorInvalidName, 0, "", false},
+        {"C:\\a*b\\c", "Z:\\", zav::kErrorInvalidName, 0, "", false},
+        {"C:\\a\\b:c", "Z:\\", zav::kErrorInvalidName, 0, "", false},
+        {"C:\\a|b", "Z:\\", zav::kErrorInvalidName, 0, "", false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::string(row.path) + " in " + row.current);
-        fs::WindowsPath resolved;
+        zav::WindowsPath resolved;
         resolved.drive = '?';
-        EXPECT_EQ(fs::resolveWindowsPath(utf16(row.path), utf16(row.current), resolved), row.error);
+        EXPECT_EQ(zav::resolveWindowsPath(utf16(row.path), utf16(row.current), resolved), row.error);
         if (row.error == 0) {
             EXPECT_EQ(resolved.drive, row.drive);
             EXPECT_EQ(join(resolved.components), row.components);
@@ -143,7 +146,7 @@ TEST(WindowsPathsTest, PathsResolveAsWindowsResolvesThem) {
 }
 
 TEST(WindowsPathsTest, PosixPathsFollowTheDriveMap) {
-    fs::DriveMap map;
+    zav::DriveMap map;
     map.directories['Z' - 'A'] = "/";
     map.directories['C' - 'A'] = "/srv/c";
     const struct {
@@ -158,24 +161,24 @@ TEST(WindowsPathsTest, PosixPathsFollowTheDriveMap) {
         {'C', {}, false, 0, "/srv/c"},
         {'C', {utf16("clips")}, true, 0, "/srv/c/clips/"},
         {'C', {{'x', 0xDCFF}}, false, 0, "/srv/c/x\xFF"},
-        {'Q', {utf16("x")}, false, fs::kErrorPathNotFound, ""},
-        {'C', {{'x', 0xD800}}, false, fs::kErrorInvalidName, ""},
-        {'C', {utf16("a/b")}, false, fs::kErrorInvalidName, ""},
+        {'Q', {utf16("x")}, false, zav::kErrorPathNotFound, ""},
+        {'C', {{'x', 0xD800}}, false, zav::kErrorInvalidName, ""},
+        {'C', {utf16("a/b")}, false, zav::kErrorInvalidName, ""},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::string(1, row.drive) + join(row.components));
-        fs::WindowsPath path;
+        zav::WindowsPath path;
         path.drive = row.drive;
         path.components = row.components;
         path.trailingSeparator = row.trailing;
         std::string posix = "unchanged";
-        EXPECT_EQ(fs::posixPathFor(path, map, posix), row.error);
+        EXPECT_EQ(zav::posixPathFor(path, map, posix), row.error);
         EXPECT_EQ(posix, row.error == 0 ? row.posix : "unchanged");
     }
 }
 
 TEST(WindowsPathsTest, CurrentDirectoryIsReportedUnderTheLongestMapping) {
-    fs::DriveMap map;
+    zav::DriveMap map;
     map.directories['Z' - 'A'] = "/";
     map.directories['D' - 'A'] = "/data";
     map.directories['E' - 'A'] = "/data/media";
@@ -197,12 +200,12 @@ TEST(WindowsPathsTest, CurrentDirectoryIsReportedUnderTheLongestMapping) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.directory);
         fs::Text16 windows;
-        EXPECT_EQ(fs::windowsPathForDirectory(row.directory, map, windows), row.error);
+        EXPECT_EQ(zav::windowsPathForDirectory(row.directory, map, windows), row.error);
         EXPECT_EQ(windows, utf16(row.windows)); // the stray byte comes back as U+DCFF
     }
     map.directories['Z' - 'A'] = "";
     fs::Text16 windows = utf16("unchanged");
-    EXPECT_EQ(fs::windowsPathForDirectory("/home", map, windows), fs::kErrorPathNotFound);
+    EXPECT_EQ(zav::windowsPathForDirectory("/home", map, windows), zav::kErrorPathNotFound);
     EXPECT_EQ(windows, utf16("unchanged"));
 }
 

@@ -2,7 +2,9 @@
 // TempTree: temporary directory trees and scoped process settings for the file-system tests.
 #include "TempTree.h"
 
-#include "platform/ZAVFileSystemLogic.h"
+#include "platform/ZAVFileSystem.h"
+
+#include "ZAVFileNameCodec.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -28,7 +30,7 @@ bool onPosix() {
 std::filesystem::path openablePath(const std::string& text) {
     if (!onPosix() && !text.empty() && text[0] == '/') {
         std::wstring windows = L"Z:";
-        for (const unsigned short unit : fs::decodeFileName(text)) {
+        for (const unsigned short unit : zav::decodeFileName(text)) {
             windows.push_back(unit == '/' ? L'\\' : static_cast<wchar_t>(unit));
         }
         return std::filesystem::path(windows);
@@ -142,7 +144,7 @@ void TempTree::setLastWriteTime(const std::filesystem::path& file, std::int64_t 
 fs::Text16 TempTree::windowsPath(const std::string& relative) const {
     fs::Text16 result;
     if (onPosix()) {
-        result = fs::decodeFileName("Z:" + _root.string());
+        result = zav::decodeFileName("Z:" + _root.string());
     } else {
         for (const wchar_t unit : _root.wstring()) {
             result.push_back(static_cast<unsigned short>(unit));
@@ -177,7 +179,7 @@ ScopedCurrentDirectory::~ScopedCurrentDirectory() {
 }
 
 fs::Text16 utf16(const std::string& utf8Text) {
-    return fs::decodeFileName(utf8Text);
+    return zav::decodeFileName(utf8Text);
 }
 
 std::string utf8(const fs::Text16& utf16Text) {
@@ -199,7 +201,7 @@ std::string utf8(const fs::Text16& utf16Text) {
         } else {
             unit.push_back(static_cast<unsigned short>(codePoint));
         }
-        fs::encodeFileName(unit, bytes);
+        zav::encodeFileName(unit, bytes);
         out += bytes;
     }
     return out;

@@ -218,7 +218,7 @@ TEST_F(ZAVVolumeListingTest, PatternsSelectAsTheSearchDoesAndAMissingDirectoryIs
     EXPECT_EQ(list(*volume, "*", listing), 1);
     EXPECT_EQ(listing.GetCount(), 0u);
     ASSERT_EQ(listing.GetErrorCount(), 1u);
-    EXPECT_EQ(listing.GetError(0)->error, UTIL::fs::kErrorPathNotFound);
+    EXPECT_EQ(listing.GetError(0)->error, zav::kErrorPathNotFound);
     EXPECT_EQ(listing.GetError(0)->pathLength, 0u);
     expectOneMessage(kDebugLevelError, "Failed to list a directory, err = 3" + site("ZAVVolumeListing.cpp"));
     IQRXString* none = nullptr;

@@ -182,7 +182,7 @@ TEST_F(ZAVVolumeWalkTest, ADirectoryRemovedDuringTheWalkIsReportedAndTheWalkGoes
     EXPECT_EQ(utf8(Text16(listing.GetText() + error.pathOffset, listing.GetText() + error.pathOffset +
                                                                     error.pathLength)),
               "clips\\reel1");
-    EXPECT_EQ(error.error, UTIL::fs::kErrorPathNotFound);
+    EXPECT_EQ(error.error, zav::kErrorPathNotFound);
     expectOneMessage(kDebugLevelError, "Failed to list a directory, err = 3" + site("ZAVVolumeListing.cpp"));
 }
 

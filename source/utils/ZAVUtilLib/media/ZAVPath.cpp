@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // File paths made into percent-encoded "file:///" URLs, and the bare file name of a path.
-#include "core/ZAVHostRef.h"
+#include "ZAVFileNameCodec.h"
 #include "ZAVHex.h"
-#include "platform/ZAVFileNames.h"
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 #include "ZAVString.h"
+#include "core/ZAVHostRef.h"
 #include "media/ZAVWideString.h"
 
 #include <cstddef>
@@ -111,7 +111,7 @@ std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
         // A name's byte that is not UTF-8 (U+DC80..U+DCFF) stands for that byte on disk: the URL carries the
         // byte's escape, which the way back reads as the same unit.
         if (unit >= 0xDC80 && unit <= 0xDCFF) {
-            const auto value = static_cast<unsigned>(unit - fs::kEscapeBase);
+            const auto value = static_cast<unsigned>(unit - zav::kEscapeBase);
             url.push_back(kPercent);
             url.push_back(upperHexDigit(value >> 4));
             url.push_back(upperHexDigit(value & 0xFu));

@@ -7,7 +7,8 @@
 //
 // Error contract, for every function below that returns a `std::uint32_t` error:
 // - the result is a Win32 error number: 0 (kErrorSuccess) on success, otherwise the number Windows gives
-//   (the k... constants below; other Win32 numbers may appear where they apply);
+//   (the kError... constants of source/common/ZAVWin32Errors.h; other Win32 numbers may appear where they
+//   apply);
 // - outputs are written only on success; on failure they are left as they were;
 // - kErrorNoMoreFiles from findNextFile is the end of an enumeration, not a failure of the system.
 // No function throws except std::bad_alloc. Paths are UTF-16 (16-bit units), zero-terminated, in the Windows
@@ -24,26 +25,6 @@ namespace UTIL::fs {
 
 /// UTF-16 text as the volume code holds it (unsigned short units).
 using Text16 = std::basic_string<unsigned short>;
-
-/// Win32 error numbers that the layer reports (source/common/ZAVWin32Errors.h).
-using zav::kErrorSuccess;
-using zav::kErrorFileNotFound;
-using zav::kErrorPathNotFound;
-using zav::kErrorTooManyOpenFiles;
-using zav::kErrorAccessDenied;
-using zav::kErrorInvalidHandle;
-using zav::kErrorNotEnoughMemory;
-using zav::kErrorNoMoreFiles;
-using zav::kErrorNotReady;
-using zav::kErrorGenFailure;
-using zav::kErrorBadNetPath;
-using zav::kErrorBadDevType;
-using zav::kErrorInvalidParameter;
-using zav::kErrorInvalidName;
-using zav::kErrorDirNotRoot;
-using zav::kErrorFilenameTooLong;
-using zav::kErrorDirectory;
-using zav::kErrorCantResolveName;
 
 /// Drive types (the DRIVE_... numbers of GetDriveTypeW).
 inline constexpr std::uint32_t kDriveUnknown = 0;

@@ -37,25 +37,25 @@ std::int64_t unixSecondsFromFileTime(const FileTime& time) {
 
 std::uint32_t shiftFileTime(const FileTime& time, std::int64_t offsetSeconds, FileTime& shifted) {
     if (time.ticks > kMaxTicks) {
-        return kErrorInvalidParameter;
+        return zav::kErrorInvalidParameter;
     }
     const auto ticks = static_cast<std::int64_t>(time.ticks);
     const std::int64_t limit = static_cast<std::int64_t>(kMaxTicks / kTicksPerSecond);
     if (offsetSeconds > limit || offsetSeconds < -limit) {
-        return kErrorInvalidParameter;
+        return zav::kErrorInvalidParameter;
     }
     const std::int64_t offset = offsetSeconds * static_cast<std::int64_t>(kTicksPerSecond);
     if ((offset < 0 && ticks < -offset) ||
         (offset > 0 && ticks > static_cast<std::int64_t>(kMaxTicks) - offset)) {
-        return kErrorInvalidParameter;
+        return zav::kErrorInvalidParameter;
     }
     shifted = FileTime{static_cast<std::uint64_t>(ticks + offset)};
-    return kErrorSuccess;
+    return zav::kErrorSuccess;
 }
 
 std::uint32_t splitFileTime(const FileTime& time, SystemTime& fields) {
     if (time.ticks > kMaxTicks) {
-        return kErrorInvalidParameter;
+        return zav::kErrorInvalidParameter;
     }
     const auto ticks = static_cast<std::int64_t>(time.ticks);
     const std::int64_t days = ticks / kTicksPerDay;
@@ -73,21 +73,21 @@ std::uint32_t splitFileTime(const FileTime& time, SystemTime& fields) {
     result.milliseconds =
         static_cast<std::uint16_t>(inDay % static_cast<std::int64_t>(kTicksPerSecond) / 10000);
     fields = result;
-    return kErrorSuccess;
+    return zav::kErrorSuccess;
 }
 
 std::uint32_t joinSystemTime(const SystemTime& fields, FileTime& time) {
     if (fields.year < 1601 || fields.year > 30827 || fields.month < 1 || fields.month > 12 ||
         fields.day < 1 || fields.day > zav::civil::daysInMonth(fields.year, fields.month) ||
         fields.hour > 23 || fields.minute > 59 || fields.second > 59 || fields.milliseconds > 999) {
-        return kErrorInvalidParameter;
+        return zav::kErrorInvalidParameter;
     }
     const std::int64_t days =
         zav::civil::daysFromDate(fields.year, fields.month, fields.day) + kDaysFrom1601To1970;
     const std::int64_t seconds =
         days * kSecondsPerDay + fields.hour * 3600 + fields.minute * 60 + fields.second;
     time = FileTime{static_cast<std::uint64_t>(seconds) * kTicksPerSecond + fields.milliseconds * 10000u};
-    return kErrorSuccess;
+    return zav::kErrorSuccess;
 }
 
 } // namespace UTIL::fs

@@ -2,7 +2,7 @@
 // ZAVLinuxVolumes: the volume facts of Linux as text (mount table, device names, label and serial text).
 #include "platform/ZAVLinuxVolumes.h"
 
-#include "platform/ZAVFileNames.h"
+#include "ZAVFileNameCodec.h"
 #include "platform/ZAVWindowsPaths.h"
 
 #include "ZAVHex.h"
@@ -87,7 +87,7 @@ bool parseMountInfoLine(const std::string& line, MountEntry& entry) {
 const MountEntry* mountFor(const std::vector<MountEntry>& mounts, const std::string& path) {
     const MountEntry* best = nullptr;
     for (const MountEntry& entry : mounts) {
-        if (holdsPath(entry.mountPoint, path) &&
+        if (zav::holdsPath(entry.mountPoint, path) &&
             (best == nullptr || entry.mountPoint.size() >= best->mountPoint.size())) {
             best = &entry;
         }
@@ -161,7 +161,7 @@ std::string unescapeDeviceName(const std::string& name) {
 
 Text16 labelFromFileText(const std::string& text) {
     const std::size_t end = text.find_first_of("\r\n");
-    Text16 label = decodeFileName(text.substr(0, end));
+    Text16 label = zav::decodeFileName(text.substr(0, end));
     if (label.size() > kMaxLabelUnits) {
         const bool splitsPair = label[kMaxLabelUnits - 1] >= 0xD800 && label[kMaxLabelUnits - 1] <= 0xDBFF;
         label.resize(splitsPair ? kMaxLabelUnits - 1 : kMaxLabelUnits);

@@ -2,7 +2,7 @@
 // ZAVNameIndex: directories' names by their upper-case Windows form, and the bounded cache of those indexes.
 #include "platform/ZAVNameIndex.h"
 
-#include "platform/ZAVFileNames.h"
+#include "ZAVFileNameCodec.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,7 +26,7 @@ bool plainName(const char* bytes, std::size_t size) {
     }
     for (std::size_t i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80 || isRefusedInName(byte)) {
+        if (byte >= 0x80 || zav::isRefusedInName(byte)) {
             return false;
         }
     }
@@ -40,7 +40,7 @@ constexpr std::uint64_t kHashPrime = 1099511628211u;
 std::uint64_t plainNameHash(const char* bytes, std::size_t size) {
     std::uint64_t hash = kHashBasis;
     for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ upcaseUnit(static_cast<unsigned char>(bytes[i]))) * kHashPrime;
+        hash = (hash ^ zav::upcaseUnit(static_cast<unsigned char>(bytes[i]))) * kHashPrime;
     }
     return hash;
 }
@@ -48,8 +48,8 @@ std::uint64_t plainNameHash(const char* bytes, std::size_t size) {
 // Whether two plain names of `size` bytes are the same in any case.
 bool samePlainNameInAnyCase(const char* left, const char* right, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
-        if (upcaseUnit(static_cast<unsigned char>(left[i])) !=
-            upcaseUnit(static_cast<unsigned char>(right[i]))) {
+        if (zav::upcaseUnit(static_cast<unsigned char>(left[i])) !=
+            zav::upcaseUnit(static_cast<unsigned char>(right[i]))) {
             return false;
         }
     }
@@ -70,7 +70,7 @@ bool indexSettled(const DirectoryStamp& stamp, std::int64_t readSeconds, std::in
 std::uint64_t foldedNameHash(const Text16& name) {
     std::uint64_t hash = kHashBasis;
     for (const unsigned short unit : name) {
-        hash = (hash ^ upcaseUnit(unit)) * kHashPrime;
+        hash = (hash ^ zav::upcaseUnit(unit)) * kHashPrime;
     }
     return hash;
 }
@@ -80,7 +80,7 @@ void NameIndex::add(const char* bytes, std::size_t size, unsigned char type) {
     if (plainName(bytes, size)) {
         slot.hash = plainNameHash(bytes, size);
     } else {
-        decodeDiskName(bytes, size, _scratch);
+        zav::decodeDiskName(bytes, size, _scratch);
         slot.hash = foldedNameHash(_scratch);
     }
     slot.offset = static_cast<std::uint32_t>(_names.size());
@@ -106,7 +106,7 @@ bool NameIndex::find(const Text16& name, std::string& bytes) const {
     zav::AnyCaseChoice choice(name);
     Text16 candidate;
     for (; at != _slots.end() && at->hash == hash; ++at) {
-        decodeDiskName(_names.data() + at->offset, at->size, candidate);
+        zav::decodeDiskName(_names.data() + at->offset, at->size, candidate);
         if (choice.offer(candidate)) {
             bytes.assign(_names, at->offset, at->size);
         }
@@ -124,7 +124,7 @@ void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) 
     thread_local Text16 best;
     const bool plain = plainName(spelled, size);
     if (!plain) {
-        decodeDiskName(spelled, size, name);
+        zav::decodeDiskName(spelled, size, name);
     }
     const std::uint64_t hash = plain ? plainNameHash(spelled, size) : foldedNameHash(name);
     auto at = std::lower_bound(_slots.begin(), _slots.end(), hash,
@@ -145,10 +145,10 @@ void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) 
             same = length == size && samePlainNameInAnyCase(bytes, spelled, size);
         } else {
             if (plain) {
-                decodeDiskName(spelled, size, name);
+                zav::decodeDiskName(spelled, size, name);
             }
-            decodeDiskName(bytes, length, candidate);
-            same = sameNameInAnyCase(candidate, name);
+            zav::decodeDiskName(bytes, length, candidate);
+            same = zav::sameNameInAnyCase(candidate, name);
         }
         if (!same) {
             continue;
@@ -156,8 +156,8 @@ void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) 
         if (match.found) {
             // A second name equal in any case (rare: case variants side by side) is decided on the Windows
             // forms of both.
-            decodeDiskName(bytes, length, candidate);
-            decodeDiskName(match.bytes.data(), match.bytes.size(), best);
+            zav::decodeDiskName(bytes, length, candidate);
+            zav::decodeDiskName(match.bytes.data(), match.bytes.size(), best);
             if (!zav::findsBefore(candidate, best)) {
                 continue;
             }

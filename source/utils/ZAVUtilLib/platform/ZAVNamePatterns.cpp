@@ -2,7 +2,7 @@
 // ZAVNamePatterns: Windows' wildcard matching of names (the forms of FsRtlIsNameInExpression).
 #include "platform/ZAVNamePatterns.h"
 
-#include "platform/ZAVFileNames.h"
+#include "ZAVFileNameCodec.h"
 
 #include <algorithm>
 
@@ -83,7 +83,7 @@ NamePattern::NamePattern(const Text16& pattern) {
         } else if ((unit == kDot && (atEnd || next == '*' || next == '?')) || unit == '"') {
             _tokens.push_back(kTokenDosDot);
         } else {
-            _tokens.push_back(upcaseUnit(unit));
+            _tokens.push_back(zav::upcaseUnit(unit));
         }
     }
     // The common patterns are told apart once, so that most names are matched by one comparison.
@@ -163,7 +163,7 @@ bool NamePattern::matches(const Text16& name) const {
         }
         const std::size_t taken = nameSize - tail;
         for (std::size_t i = 0; i < tail; ++i) {
-            if (upcaseUnit(name[taken + i]) != _tokens[start + i]) {
+            if (zav::upcaseUnit(name[taken + i]) != _tokens[start + i]) {
                 return false;
             }
         }
@@ -197,7 +197,7 @@ bool NamePattern::matchesGeneral(const Text16& name) const {
     const std::uint64_t* const starLoop = mask(kStarLoop);
     const std::uint64_t* const dosStarLoop = mask(kDosStarLoop);
     for (std::size_t n = 0; n < name.size(); ++n) {
-        const unsigned short unit = upcaseUnit(name[n]);
+        const unsigned short unit = zav::upcaseUnit(name[n]);
         const bool dot = unit == kDot;
         std::copy(states, states + _words, closed);
         closeOver(mask(dot ? kSkipAtDot : kSkip), _words, closed);
@@ -236,8 +236,8 @@ int compareNames(const unsigned short* left, std::size_t leftSize, const unsigne
         if (l == r) {
             continue;
         }
-        const unsigned short upperL = upcaseUnit(l);
-        const unsigned short upperR = upcaseUnit(r);
+        const unsigned short upperL = zav::upcaseUnit(l);
+        const unsigned short upperR = zav::upcaseUnit(r);
         if (upperL != upperR) {
             return upperL < upperR ? -1 : 1;
         }
@@ -367,7 +367,8 @@ void NameListing::sortByCollation() {
             const std::size_t last = std::min(name.size, first + kUnitsPerKey);
             for (std::size_t at = first; at < last; ++at) {
                 const std::size_t k = at - first;
-                words[k / 4] |= static_cast<std::uint64_t>(upcaseUnit(name.units[at])) << (16 * (3 - k % 4));
+                words[k / 4] |= static_cast<std::uint64_t>(zav::upcaseUnit(name.units[at]))
+                                << (16 * (3 - k % 4));
             }
         }
         std::sort(keys.begin() + static_cast<std::ptrdiff_t>(range.begin),

@@ -2,7 +2,7 @@
 // ZAVWindowsPaths: plain drive paths made POSIX paths in one pass, and search patterns split.
 #include "platform/ZAVWindowsPaths.h"
 
-#include "platform/ZAVFileNames.h"
+#include "ZAVFileNameCodec.h"
 
 #include <cstring>
 #include <utility>
@@ -128,16 +128,16 @@ bool writeComponent(const unsigned short*& at, char*& out) {
                 unit = 0x10000 + ((unit - 0xD800) << 10) + (at[1] - 0xDC00u);
                 ++at;
             } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-                *out++ = static_cast<char>(unit - kEscapeBase); // a byte that was not UTF-8
+                *out++ = static_cast<char>(unit - zav::kEscapeBase); // a byte that was not UTF-8
                 continue;
             } else {
                 return false;
             }
-        } else if (const char byte = mappedByteOf(static_cast<unsigned short>(unit))) {
+        } else if (const char byte = zav::mappedByteOf(static_cast<unsigned short>(unit))) {
             *out++ = byte; // a character that Windows refuses, spelled in its mapped form
             continue;
         }
-        out = writeUtf8(out, unit);
+        out = zav::writeUtf8(out, unit);
     }
 }
 
@@ -222,7 +222,7 @@ bool fromDirectoryPart(const DirectoryPart& part, const unsigned short* path, co
 
 } // namespace
 
-bool directPosixPathFor(const unsigned short* path, const DriveMap& map, std::string& posix,
+bool directPosixPathFor(const unsigned short* path, const zav::DriveMap& map, std::string& posix,
                         std::size_t& lastStart, std::size_t& lastSize) {
     if (path == nullptr || !isAsciiLetter(path[0]) || path[1] != ':' || !isSeparator(path[2])) {
         return false;

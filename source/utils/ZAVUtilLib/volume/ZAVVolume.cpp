@@ -185,7 +185,7 @@ void ZAVVolume::ResolveRootPath(IQRXString* root, IQRXString** out) {
     // The current directory is read for every root, so that a root is refused alike wherever it points when
     // the process has none.
     Text16 currentDir;
-    if (fs::getCurrentDirectory(currentDir) != fs::kErrorSuccess) {
+    if (fs::getCurrentDirectory(currentDir) != zav::kErrorSuccess) {
         throw ZAV_E_INVALIDPATH;
     }
 
@@ -234,12 +234,12 @@ std::int32_t ZAVVolume::GetVolumeInfo() {
     _volumeSerialNumber = 0;
     fs::VolumeInfo info;
     const std::uint32_t error = fs::getVolumeInformation(rootName.c_str(), info);
-    if (error == fs::kErrorSuccess) {
+    if (error == zav::kErrorSuccess) {
         _volumeSerialNumber = info.serialNumber;
     } else {
         info.label.clear();
         // A drive without a medium is an ordinary state, not worth a message.
-        if (error != fs::kErrorNotReady) {
+        if (error != zav::kErrorNotReady) {
             ZAVString root8;
             root8 = _root.get();
             root8.ConvertTo(kUnicodeTypeUTF8);

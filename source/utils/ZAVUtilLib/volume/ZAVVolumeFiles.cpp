@@ -33,7 +33,7 @@ IQRXString* ZAVVolume::GetFirstFile(IQRXString* pattern, std::uint32_t& cookie) 
     const std::uint32_t error =
         fs::findFirstFile(searchPath.c_str(), _iteratorData->_searchHandle, entry, fs::FindDetail::NameOnly);
     _iteratorData->_lastError = error;
-    if (error != fs::kErrorSuccess) {
+    if (error != zav::kErrorSuccess) {
         guard.unlock();
         _logger.Write(kDebugLevelError, format("Failed to get the first file, err = %d, %s(%d)"),
                       static_cast<int>(error), ZAV_VOLUME_SITE);
@@ -52,7 +52,7 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
     const volume::IteratorHold hold = own ? volume::IteratorHold() : volume::findIterator(cookie);
     InternalIteratorData* record = own ? _iteratorData : hold.get();
     bool designated = false;
-    std::uint32_t error = fs::kErrorSuccess;
+    std::uint32_t error = zav::kErrorSuccess;
     if (record != nullptr) {
         const std::lock_guard<std::mutex> guard(record->_lock);
         designated = !record->_retired;
@@ -60,7 +60,7 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
             fs::FindData& entry = record->_entry;
             error = fs::findNextFile(record->_searchHandle, entry);
             record->_lastError = error;
-            if (error == fs::kErrorSuccess) {
+            if (error == zav::kErrorSuccess) {
                 return volume::newString16(entry.fileName);
             }
         }
@@ -70,7 +70,7 @@ IQRXString* ZAVVolume::GetNextFile(std::uint32_t& cookie) const {
                       ZAV_VOLUME_SITE);
         return nullptr;
     }
-    if (error == fs::kErrorNoMoreFiles) {
+    if (error == zav::kErrorNoMoreFiles) {
         return nullptr; // the end of the entries, silently
     }
     _logger.Write(kDebugLevelError, format("Failed to get the next file, err = %d, %s(%d)"),
@@ -97,7 +97,7 @@ std::uint32_t ZAVVolume::GetModificationDate(IQRXString* fileName) const {
 
     fs::FileAttributeData data;
     const std::uint32_t error = fs::getFileAttributesEx(path.c_str(), data);
-    if (error != fs::kErrorSuccess) {
+    if (error != zav::kErrorSuccess) {
         _logger.Write(kDebugLevelWarning, format("Failed to get file attributes, err = %d, %s(%d)"),
                       static_cast<int>(error), ZAV_VOLUME_SITE);
         return 0;

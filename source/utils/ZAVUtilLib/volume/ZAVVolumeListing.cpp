@@ -47,7 +47,7 @@ ZAVTime timeOf(const fs::ExactTime& time) {
 struct DirectoryEntries {
     std::vector<unsigned short> text;
     std::vector<ZAVEntry> entries;
-    std::uint32_t error = fs::kErrorSuccess; ///< the search's refusal; kErrorSuccess when it was read
+    std::uint32_t error = zav::kErrorSuccess; ///< the search's refusal; kErrorSuccess when it was read
 };
 
 /// Reads the entries of the search `searchPath` (a directory, a separator and a pattern) into `out`, each
@@ -60,10 +60,10 @@ void readDirectory(const Text16& searchPath, bool details, const fs::NamePattern
     fs::FindData data;
     std::uint32_t error = fs::findFirstFile(searchPath.c_str(), handle, data,
                                             details ? fs::FindDetail::Full : fs::FindDetail::Kind);
-    if (error == fs::kErrorFileNotFound) {
+    if (error == zav::kErrorFileNotFound) {
         return; // nothing matched
     }
-    while (error == fs::kErrorSuccess) {
+    while (error == zav::kErrorSuccess) {
         if (dots || !isDotName(data.fileName)) {
             const bool directory = (data.attributes & fs::kAttributeDirectory) != 0;
             if (subdirectories != nullptr && directory && (data.attributes & fs::kAttributeReparsePoint) == 0 &&
@@ -90,7 +90,7 @@ void readDirectory(const Text16& searchPath, bool details, const fs::NamePattern
         }
         error = fs::findNextFile(handle, data);
     }
-    if (error != fs::kErrorNoMoreFiles) {
+    if (error != zav::kErrorNoMoreFiles) {
         out.error = error;
     }
 }
@@ -212,7 +212,7 @@ void gather(WalkNode& root, ZAVListingData& out) {
         stack.pop_back();
         entries += node->listed.entries.size();
         units += node->listed.text.size() + node->listed.entries.size() * node->relative.size();
-        if (node->listed.error != fs::kErrorSuccess) {
+        if (node->listed.error != zav::kErrorSuccess) {
             ++errors;
             units += node->relative.size() + 1;
         }
@@ -230,7 +230,7 @@ void gather(WalkNode& root, ZAVListingData& out) {
     while (!stack.empty()) {
         WalkNode* node = stack.back();
         stack.pop_back();
-        if (node->listed.error != fs::kErrorSuccess) {
+        if (node->listed.error != zav::kErrorSuccess) {
             ZAVListingError error;
             error.pathOffset = static_cast<std::uint32_t>(out.text.size());
             // The directory's path without its final separator ("" for the walked directory).
@@ -296,7 +296,7 @@ std::int32_t ZAVVolume::ListEntries(IQRXString* pattern, const ZAVListOptions& o
         volume::readDirectory(path, options.details, nullptr, listed, nullptr, options.dots);
         data->text = std::move(listed.text);
         data->entries = std::move(listed.entries);
-        if (listed.error != fs::kErrorSuccess) {
+        if (listed.error != zav::kErrorSuccess) {
             ZAVListingError error;
             error.pathOffset = static_cast<std::uint32_t>(data->text.size());
             error.error = listed.error;
@@ -330,9 +330,9 @@ std::int32_t ZAVVolume::WalkEntries(IQRXString* pattern, const ZAVListOptions& o
         if (mask.size() > fs::kMaxComponentUnits || mask.empty() || separated) {
             // The system refuses such a pattern in a search of any directory: a separator makes part of it
             // a directory name with wildcards.
-            root.listed.error = mask.empty() ? fs::kErrorFileNotFound
-                                : separated  ? fs::kErrorInvalidName
-                                             : fs::kErrorFilenameTooLong;
+            root.listed.error = mask.empty() ? zav::kErrorFileNotFound
+                                : separated  ? zav::kErrorInvalidName
+                                             : zav::kErrorFilenameTooLong;
         } else {
             const bool every = mask == volume::text16(u"*") || mask == volume::text16(u"*.*");
             const fs::NamePattern filter(mask);
