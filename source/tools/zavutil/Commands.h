@@ -36,10 +36,16 @@ std::string terminalName(const std::string& name);
 /// Prints `failure` of `command` on standard error.
 void reportFailure(const std::string& command, const Failure& failure);
 
-/// tc, maxdur, url, name, path, mobid, stamp.
-void addMediaCommands(CLI::App& app, Action& action);
-/// volume, ls, demo.
+/// tc, maxdur.
+void addTimecodeCommands(CLI::App& app, Action& action);
+/// url, name, path.
+void addPathCommands(CLI::App& app, Action& action);
+/// mobid, stamp.
+void addAafCommands(CLI::App& app, Action& action);
+/// volume, ls.
 void addVolumeCommands(CLI::App& app, Action& action);
+/// demo.
+void addDemoCommand(CLI::App& app, Action& action);
 /// log.
 void addLogCommand(CLI::App& app, Action& action);
 

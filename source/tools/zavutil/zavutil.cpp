@@ -231,8 +231,11 @@ int main(int argc, char** argv) {
                         "\nThe manual page zavutil(1) describes every command (man zavutil).");
 
     Action action;
-    addMediaCommands(app, action);
+    addTimecodeCommands(app, action);
+    addPathCommands(app, action);
+    addAafCommands(app, action);
     addVolumeCommands(app, action);
+    addDemoCommand(app, action);
     addLogCommand(app, action);
     dashOptionsOnly(app);
 
