@@ -3,6 +3,8 @@
 #include "ZAVMedia.h"
 #include "ZAVResult.h"
 
+#include "ZAVCivilCalendar.h"
+
 #include <limits>
 
 namespace UTIL {
@@ -11,31 +13,15 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-bool isLeapYear(std::int64_t year) {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
 /// Whether the stamp's date and time of day are a real time with a four-digit year; the fraction is not
 /// looked at.
 bool isRealTime(const aafTimeStamp_t& stamp) {
-    static constexpr std::uint8_t kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const aafDateStruct_t& date = stamp.date;
     if (date.year < 0 || date.year > 9999 || date.month < 1 || date.month > 12 || date.day < 1) {
         return false;
     }
-    const unsigned days = kDaysInMonth[date.month - 1] + (date.month == 2 && isLeapYear(date.year) ? 1 : 0);
-    return date.day <= days && stamp.time.hour <= 23 && stamp.time.minute <= 59 && stamp.time.second <= 59;
-}
-
-/// Days from 1970-01-01 to a proleptic Gregorian date, in 400-year eras of 146097 days that start on
-/// 1 March so that the leap day falls at the end of its year.
-std::int64_t daysFromDate(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);                           // [0, 399]
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1; // [0, 365]
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468; // 719468: 0000-03-01 to 1970-01-01
+    return date.day <= zav::civil::daysInMonth(date.year, date.month) && stamp.time.hour <= 23 &&
+           stamp.time.minute <= 59 && stamp.time.second <= 59;
 }
 
 char* writeTwoDigits(char* out, unsigned value) {
@@ -72,7 +58,7 @@ std::int32_t ConvertTimeStampToTime(const aafTimeStamp_t* pStamp, std::int32_t* 
         return E_INVALIDARG;
     }
     const std::int64_t seconds =
-        daysFromDate(pStamp->date.year, pStamp->date.month, pStamp->date.day) * kSecondsPerDay +
+        zav::civil::daysFromDate(pStamp->date.year, pStamp->date.month, pStamp->date.day) * kSecondsPerDay +
         pStamp->time.hour * 3600 + pStamp->time.minute * 60 + pStamp->time.second;
     if (seconds < std::numeric_limits<std::int32_t>::min() ||
         seconds > std::numeric_limits<std::int32_t>::max()) {
