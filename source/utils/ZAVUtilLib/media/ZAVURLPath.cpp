@@ -7,6 +7,7 @@
 #include "media/ZAVWideString.h"
 
 #include "ZAVHex.h"
+#include "ZAVUtf8.h"
 
 #include <cstddef>
 #include <vector>
@@ -61,50 +62,30 @@ bool readEscape(const unsigned short* text, std::size_t length, std::size_t* pAt
 /// U+DC00 + byte (U+DC80..U+DCFF), as the file-name codec carries such a byte, and the bytes after it are
 /// read anew.
 bool decodeEscapedCharacter(const unsigned short* text, std::size_t length, std::size_t* pAt, Units* pOut) {
-    unsigned lead = 0;
-    if (!readEscape(text, length, pAt, &lead) || lead == 0) {
+    // The lead byte and the escaped bytes that follow it, as many as a sequence can take, with the position
+    // after each.
+    char bytes[4];
+    std::size_t ends[4];
+    std::size_t at = *pAt;
+    unsigned byte = 0;
+    if (!readEscape(text, length, &at, &byte) || byte == 0) {
         return false;
     }
-    if (lead < 0x80) {
-        pOut->push_back(static_cast<unsigned short>(lead));
-        return true;
-    }
-    const std::size_t afterLead = *pAt;
-    const auto strayByte = [&]() {
-        *pAt = afterLead;
+    const unsigned lead = byte;
+    std::size_t count = 0;
+    do {
+        bytes[count] = static_cast<char>(byte);
+        ends[count] = at;
+        ++count;
+    } while (lead >= 0x80 && count < sizeof bytes && readEscape(text, length, &at, &byte));
+    std::uint32_t codePoint = 0;
+    const std::size_t used = zav::decodeUtf8(bytes, count, 0, codePoint);
+    if (used == 0) {
+        *pAt = ends[0];
         pOut->push_back(static_cast<unsigned short>(0xDC00 + lead));
         return true;
-    };
-    // The ranges of the first continuation byte that keep a sequence shortest and outside the surrogates.
-    unsigned need = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    std::uint32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1;
-        codePoint = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2;
-        codePoint = lead & 0x0Fu;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3;
-        codePoint = lead & 0x07u;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return strayByte();
     }
-    for (unsigned i = 0; i < need; ++i) {
-        unsigned next = 0;
-        if (!readEscape(text, length, pAt, &next) || next < low || next > high) {
-            return strayByte();
-        }
-        codePoint = (codePoint << 6) | (next & 0x3Fu);
-        low = 0x80;
-        high = 0xBF;
-    }
+    *pAt = ends[used - 1];
     if (codePoint < 0x10000) {
         pOut->push_back(static_cast<unsigned short>(codePoint));
     } else {
