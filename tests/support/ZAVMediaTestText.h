@@ -84,6 +84,29 @@ private:
     std::vector<IQRXString*> _objects;
 };
 
+/// Printable form of 16-bit text for failure messages: ASCII as it is, every other unit as \uXXXX.
+inline std::string printable(const std::u16string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F) {
+            out.push_back(static_cast<char>(unit));
+        } else {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out.push_back(kHex[(unit >> shift) & 0xF]);
+            }
+        }
+    }
+    return out;
+}
+
+/// A value for an out-slot that no call may overwrite when it fails (never dereferenced).
+inline IQRXString* sentinel() {
+    static int marker;
+    return reinterpret_cast<IQRXString*>(&marker);
+}
+
 /// The 16-bit units of `object`'s wide-character text, read back without changing the object.
 inline std::u16string wideUnits(IQRXString* object) {
     const unsigned short* text = nullptr;
