@@ -118,6 +118,8 @@ inline std::u16string wideUnits(IQRXString* object) {
     return units;
 }
 
+// Kept beside FaultHost, which fails one counted call at a time: here every call fails, so a test shows that
+// a conversion gives the first failure back whichever of its calls comes first.
 /// A string object whose every operation fails with one code, for the paths where a host call fails. It
 /// answers only its encoding and its reference count, and counts the live instances in `live()`.
 class FailingString final : public IQRXString {
