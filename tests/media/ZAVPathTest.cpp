@@ -303,26 +303,13 @@ TEST(ZAVPathTest, BeforeStartUpEmptyTextFailsWhereItIsFirstRead) {
 }
 
 TEST_F(ZAVPathStartedTest, HostFailuresAreThrownAndLeaveTheSlotAsItWas) {
-    using zavtest::FailingString;
-    using zavtest::kHostFailure;
+    // The path's text cannot be read; the new object cannot be assigned the URL, or the private copy the path.
     HostText host;
     IQRXString* path = host.units16(kUnicodeTypeWCHAR, u"C:\\a.b");
-    IQRXString* slot = sentinel();
-    {
-        // The path's text cannot be read.
-        FailingString* unreadable = new FailingString(kUnicodeTypeWCHAR, kHostFailure);
-        EXPECT_THROW_CODE(MakeURLPathFromFilePath(unreadable, &slot), kHostFailure);
-        unreadable->Release();
+    for (const auto convert : {MakeURLPathFromFilePath, ZAVSplitPath}) {
+        SCOPED_TRACE(convert == MakeURLPathFromFilePath ? "URL" : "file name");
+        zavtest::expectHostFailuresThrown(convert, path);
     }
-    {
-        // The new object cannot be assigned the URL, or the private copy the path: nothing is left alive.
-        zavtest::FailingStringClass failing(kHostFailure);
-        const zavtest::StringClassSwap swap(&failing);
-        EXPECT_THROW_CODE(MakeURLPathFromFilePath(path, &slot), kHostFailure);
-        EXPECT_THROW_CODE(ZAVSplitPath(path, &slot), kHostFailure);
-    }
-    EXPECT_EQ(slot, sentinel());
-    EXPECT_EQ(FailingString::live(), 0);
 }
 
 TEST(ZAVPathTest, EveryFailingHostCallReachesTheCallerAndLeavesNothingBehind) {

@@ -238,23 +238,9 @@ TEST(ZAVURLPathTest, BeforeStartUpAUrlIsJudgedWhereItIsReadAndNoPathIsMade) {
 }
 
 TEST_F(ZAVURLPathStartedTest, HostFailuresAreThrownAndLeaveTheSlotAsItWas) {
-    using zavtest::FailingString;
-    using zavtest::kHostFailure;
     HostText host;
-    IQRXString* url = host.units16(kUnicodeTypeWCHAR, u"file:///C%3A/a.b");
-    IQRXString* slot = sentinel();
-    {
-        FailingString* unreadable = new FailingString(kUnicodeTypeWCHAR, kHostFailure);
-        EXPECT_THROW_CODE(MakeFilePathFromURLPath(unreadable, &slot), kHostFailure);
-        unreadable->Release();
-    }
-    {
-        zavtest::FailingStringClass failing(kHostFailure);
-        const zavtest::StringClassSwap swap(&failing);
-        EXPECT_THROW_CODE(MakeFilePathFromURLPath(url, &slot), kHostFailure);
-    }
-    EXPECT_EQ(slot, sentinel());
-    EXPECT_EQ(FailingString::live(), 0);
+    zavtest::expectHostFailuresThrown(MakeFilePathFromURLPath,
+                                      host.units16(kUnicodeTypeWCHAR, u"file:///C%3A/a.b"));
 }
 
 TEST_F(ZAVURLPathStartedTest, AnExhaustedAllocationReachesTheCallerAndLeavesTheSlotAsItWas) {

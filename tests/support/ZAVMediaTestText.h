@@ -286,4 +286,24 @@ private:
 /// A failure code that no part of the library produces itself.
 inline constexpr std::int32_t kHostFailure = static_cast<std::int32_t>(0x80041234u);
 
+/// Expects `convert` (a conversion that hands a new object back through its second argument) to throw
+/// kHostFailure, leaving the slot untouched and no failing object alive, when its input's text cannot be read
+/// and when the objects it makes fail: then `input` (wide-character text) is what it reads.
+template <class Convert>
+void expectHostFailuresThrown(Convert convert, IQRXString* input) {
+    IQRXString* slot = sentinel();
+    {
+        FailingString* unreadable = new FailingString(kUnicodeTypeWCHAR, kHostFailure);
+        EXPECT_THROW_CODE(convert(unreadable, &slot), kHostFailure);
+        unreadable->Release();
+    }
+    {
+        FailingStringClass failing(kHostFailure);
+        const StringClassSwap swap(&failing);
+        EXPECT_THROW_CODE(convert(input, &slot), kHostFailure);
+    }
+    EXPECT_EQ(slot, sentinel());
+    EXPECT_EQ(FailingString::live(), 0);
+}
+
 } // namespace zavtest
