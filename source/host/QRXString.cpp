@@ -7,6 +7,7 @@
 #include "QRXUnicode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -72,10 +73,12 @@ public:
         });
     }
     std::int32_t QRX_CALL ToLower() override {
-        return guarded([&] { return replaceFromUTF16(casemap::toLower(toU16String(view16()))); });
+        return guarded(
+            [&] { return replaceFromUTF16(casemap::toLower(toU16String(view<unsigned short>()))); });
     }
     std::int32_t QRX_CALL ToUpper() override {
-        return guarded([&] { return replaceFromUTF16(casemap::toUpper(toU16String(view16()))); });
+        return guarded(
+            [&] { return replaceFromUTF16(casemap::toUpper(toU16String(view<unsigned short>()))); });
     }
 
     std::int32_t QRX_CALL Duplicate(_qrxUnicodeType type, IQRXString** ppCopy) override {
@@ -131,7 +134,7 @@ public:
         }
         *ppText = nullptr;
         return guarded([&] {
-            *ppText = view8().text();
+            *ppText = view<unsigned char>().text();
             return 0;
         });
     }
@@ -141,7 +144,7 @@ public:
         }
         *ppText = nullptr;
         return guarded([&] {
-            *ppText = view16().text();
+            *ppText = view<unsigned short>().text();
             return 0;
         });
     }
@@ -151,7 +154,7 @@ public:
         }
         *ppText = nullptr;
         return guarded([&] {
-            *ppText = view32().text();
+            *ppText = view<std::uint32_t>().text();
             return 0;
         });
     }
@@ -319,34 +322,21 @@ private:
         return static_cast<std::uint32_t>(formOf(_text.type) == Form::utf8 ? size + 1 : size);
     }
 
-    // The text in each form: the held units, or a conversion kept until the text changes.
-    const Units8& view8() {
-        if (formOf(_text.type) != Form::utf8 && !_cached8) {
-            _text.u8.clear();
-            withUnits(_text,
-                      [&](const auto& units) { appendConverted(_text.u8, units.text(), units.size()); });
-            _cached8 = true;
+    /// The text in the form of `Unit`: the held units, or a conversion kept until the text changes.
+    template <class Unit>
+    const Units<Unit>& view() {
+        Units<Unit>& units = unitsOf<Unit>(_text);
+        constexpr Form form = kFormOfUnit<Unit>;
+        if (formOf(_text.type) != form && !kept(form)) {
+            units.clear();
+            withUnits(_text, [&](const auto& held) { appendConverted(units, held.text(), held.size()); });
+            kept(form) = true;
         }
-        return _text.u8;
+        return units;
     }
-    const Units16& view16() {
-        if (formOf(_text.type) != Form::utf16 && !_cached16) {
-            _text.u16.clear();
-            withUnits(_text,
-                      [&](const auto& units) { appendConverted(_text.u16, units.text(), units.size()); });
-            _cached16 = true;
-        }
-        return _text.u16;
-    }
-    const Units32& view32() {
-        if (formOf(_text.type) != Form::utf32 && !_cached32) {
-            _text.u32.clear();
-            withUnits(_text,
-                      [&](const auto& units) { appendConverted(_text.u32, units.text(), units.size()); });
-            _cached32 = true;
-        }
-        return _text.u32;
-    }
+
+    /// Whether the units of `form` hold a kept conversion of the text (never true of the held form).
+    bool& kept(Form form) { return _kept[static_cast<std::size_t>(form)]; }
 
     /// Appends this object's text to `next`, in `next`'s encoding.
     void copyInto(Text& next) {
@@ -356,19 +346,12 @@ private:
     /// Appends this object's text to `next`, in `next`'s encoding, from a kept form when there is one.
     void appendOwnText(Text& next) {
         const Form target = formOf(next.type);
-        if (formOf(_text.type) != target) {
-            if (target == Form::utf8 && _cached8) {
-                appendTo(next, _text.u8.text(), _text.u8.size());
-                return;
-            }
-            if (target == Form::utf16 && _cached16) {
-                appendTo(next, _text.u16.text(), _text.u16.size());
-                return;
-            }
-            if (target == Form::utf32 && _cached32) {
-                appendTo(next, _text.u32.text(), _text.u32.size());
-                return;
-            }
+        if (formOf(_text.type) != target && kept(target)) {
+            withUnits(next, [&](auto& out) {
+                const auto& units = unitsOf<UnitOf<decltype(out)>>(_text);
+                appendConverted(out, units.text(), units.size());
+            });
+            return;
         }
         copyInto(next);
     }
@@ -430,7 +413,7 @@ private:
             }
         }
         _text = std::move(next);
-        _cached8 = _cached16 = _cached32 = false;
+        _kept.fill(false);
         return 0;
     }
 
@@ -515,7 +498,7 @@ private:
             Text theirs16;
             theirs16.type = kUnicodeTypeUTF16;
             withUnits(theirs, [&](const auto& units) { appendTo(theirs16, units.text(), units.size()); });
-            const std::u16string a = casemap::foldCase(toU16String(view16()));
+            const std::u16string a = casemap::foldCase(toU16String(view<unsigned short>()));
             const std::u16string b = casemap::foldCase(toU16String(theirs16.u16));
             *pResult = compareByCodePoint(a.data(), a.size(), b.data(), b.size());
             return 0;
@@ -700,9 +683,7 @@ private:
     }
 
     Text _text;
-    bool _cached8 = false;
-    bool _cached16 = false;
-    bool _cached32 = false;
+    std::array<bool, 3> _kept{}; // by Form
     unsigned char* _external = nullptr;
     std::uint32_t _externalSize = 0;
     _qrxUnicodeType _externalType = kUnicodeTypeUTF8;
