@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference host's string class object and string objects: the operations of IQRXString over the text
-// that QRXStringText.h keeps.
+// The reference host's string objects and their class object. Each operation of IQRXString checks its
+// arguments, then reads or changes the object's state (its text, the forms kept of it, its external buffer)
+// through the text of QRXStringText.h and the order and search of QRXStringSearch.h. One file, since every
+// operation shares that state and the class object makes these objects alone.
 #include "QRXCase.h"
 #include "QRXObject.h"
+#include "QRXStringSearch.h"
 #include "QRXStringText.h"
 #include "QRXUnicode.h"
 
@@ -253,7 +256,7 @@ public:
         std::uint32_t c = 0;
         std::size_t offset = 0;
         std::size_t used = 0;
-        const std::int32_t result = characterAt(index, &c, &offset, &used);
+        const std::int32_t result = characterAt(_text, index, &c, &offset, &used);
         if (result == 0) {
             *pCharacter = c;
         }
@@ -488,19 +491,11 @@ private:
     /// Compares this text with `theirs`, which holds the other text in this object's form.
     std::int32_t compareWith(Text& theirs, std::int32_t* pResult, std::int32_t mode) {
         if (mode == kQRXCompareOrdinal) {
-            *pResult = withUnits(_text, [&](const auto& mine) {
-                const auto* other = &unitsLike(theirs, mine);
-                return compareByCodePoint(mine.text(), mine.size(), other->text(), other->size());
-            });
+            *pResult = compareOrdinal(_text, theirs);
             return 0;
         }
         if (mode == kQRXCompareIgnoreCase) {
-            Text theirs16;
-            theirs16.type = kUnicodeTypeUTF16;
-            withUnits(theirs, [&](const auto& units) { appendTo(theirs16, units.text(), units.size()); });
-            const std::u16string a = casemap::foldCase(toU16String(view<unsigned short>()));
-            const std::u16string b = casemap::foldCase(toU16String(theirs16.u16));
-            *pResult = compareByCodePoint(a.data(), a.size(), b.data(), b.size());
+            *pResult = compareIgnoringCase(view<unsigned short>(), theirs);
             return 0;
         }
         return QRX_E_INVALIDARG;
@@ -524,49 +519,6 @@ private:
         });
     }
 
-    /// Searches this text for `what` (in this object's form) from code unit `start`.
-    std::int32_t findIn(Text& what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
-        if (!reverse && start < 0) {
-            return QRX_E_INVALIDARG;
-        }
-        return withUnits(_text, [&](const auto& mine) {
-            using Unit = UnitOf<decltype(mine)>;
-            const auto* needle = &unitsLike(what, mine);
-            const Unit* hay = mine.text();
-            const std::size_t size = mine.size();
-            const std::size_t length = needle->size();
-            if (length > size) {
-                return 0;
-            }
-            if (!reverse) {
-                const std::size_t from = static_cast<std::size_t>(start);
-                if (from > size) {
-                    return 0;
-                }
-                const Unit* found =
-                    std::search(hay + from, hay + size, needle->text(), needle->text() + length);
-                if (found != hay + size || length == 0) {
-                    *pPosition = static_cast<std::int32_t>(found - hay);
-                }
-                return 0;
-            }
-            std::size_t at = size - length;
-            if (start >= 0 && static_cast<std::size_t>(start) < at) {
-                at = static_cast<std::size_t>(start);
-            }
-            for (;;) {
-                if (std::equal(needle->text(), needle->text() + length, hay + at)) {
-                    *pPosition = static_cast<std::int32_t>(at);
-                    return 0;
-                }
-                if (at == 0) {
-                    return 0;
-                }
-                --at;
-            }
-        });
-    }
-
     std::int32_t findObject(IQRXString* what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
         if (pPosition == nullptr || what == nullptr) {
             return QRX_E_POINTER;
@@ -575,7 +527,7 @@ private:
             Text needle;
             needle.type = _text.type;
             const std::int32_t result = appendString(needle, what);
-            return result < 0 ? result : findIn(needle, start, pPosition, reverse);
+            return result < 0 ? result : findText(_text, needle, start, pPosition, reverse);
         });
     }
 
@@ -594,24 +546,7 @@ private:
             Text needle;
             needle.type = _text.type;
             appendTo(needle, data, length);
-            return findIn(needle, start, pPosition, reverse);
-        });
-    }
-
-    /// The character whose first code unit (of the held encoding) is at `index`.
-    std::int32_t characterAt(std::int32_t index, std::uint32_t* pCharacter, std::size_t* pOffset,
-                             std::size_t* pUsed) {
-        return withUnits(_text, [&](const auto& units) {
-            if (index < 0 || static_cast<std::size_t>(index) >= units.size()) {
-                return QRX_E_INVALIDARG;
-            }
-            const std::size_t at = static_cast<std::size_t>(index);
-            if (isTrailUnit(units.text()[at])) {
-                return QRX_E_INVALIDARG;
-            }
-            *pCharacter = decodeAt(units.text() + at, units.size() - at, pUsed);
-            *pOffset = at;
-            return 0;
+            return findText(_text, needle, start, pPosition, reverse);
         });
     }
 
@@ -623,7 +558,7 @@ private:
         std::uint32_t c = 0;
         std::size_t offset = 0;
         std::size_t used = 0;
-        const std::int32_t result = characterAt(index, &c, &offset, &used);
+        const std::int32_t result = characterAt(_text, index, &c, &offset, &used);
         if (result < 0) {
             return result;
         }
@@ -663,21 +598,14 @@ private:
         std::uint32_t old = 0;
         std::size_t offset = 0;
         std::size_t used = 0;
-        const std::int32_t result = characterAt(index, &old, &offset, &used);
+        const std::int32_t result = characterAt(_text, index, &old, &offset, &used);
         if (result < 0) {
             return result;
         }
         return guarded([&] {
             Text next;
             next.type = _text.type;
-            withUnits(_text, [&](const auto& units) {
-                auto* target = &unitsLike(next, units);
-                UnitOf<decltype(units)> encoded[4];
-                const std::size_t length = encodeAt(c, encoded);
-                target->append(units.text(), offset);
-                target->append(encoded, length);
-                target->append(units.text() + offset + used, units.size() - offset - used);
-            });
+            appendReplaced(_text, offset, used, c, next);
             return commit(std::move(next));
         });
     }

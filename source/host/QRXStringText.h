@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The text of a host string object: its units in one of three storage forms, conversions between the forms,
-// order by code point, and the checks of raw text that every operation makes. Internal to QRXString.cpp.
+// order by code point, and the checks of raw text that every operation makes. Internal to the string object
+// (QRXString.cpp, QRXStringSearch.cpp).
 #pragma once
 
 #include "QRXHost.h"

@@ -429,6 +429,8 @@ TEST_F(HostStringTest, SearchesGivePositionsInUnitsOfTheHeldEncoding) {
         EXPECT_EQ(at, -1);
         ASSERT_EQ(string->FindStringUTF8(nullptr, 0, 3, &at), 0);
         EXPECT_EQ(at, 3);
+        ASSERT_EQ(string->FindStringUTF8(nullptr, 0, c.length, &at), 0); // the empty text at the end
+        EXPECT_EQ(at, c.length);
         const unsigned char abz[] = {'a', 'b', 0};
         at = -1;
         ASSERT_EQ(string->FindStringUTF8(abz, 3, 0, &at), 0);
