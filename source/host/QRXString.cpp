@@ -31,19 +31,14 @@ public:
 
     // Assignment.
     std::int32_t QRX_CALL Assign(_qrxUnicodeType type, IQRXString* source) override {
-        return guarded([&] {
-            Form form;
-            if (!formOf(type, &form)) {
-                return QRX_E_INVALIDARG;
-            }
-            if (source == nullptr) {
-                return QRX_E_POINTER;
-            }
-            Text next;
-            next.type = type;
-            const std::int32_t result = appendString(next, source);
-            return result < 0 ? result : commit(std::move(next));
-        });
+        Form form;
+        if (!formOf(type, &form)) {
+            return QRX_E_INVALIDARG;
+        }
+        if (source == nullptr) {
+            return QRX_E_POINTER;
+        }
+        return withTextOf(source, type, [&](Text& next) { return commit(std::move(next)); });
     }
     std::int32_t QRX_CALL AssignUTF8(_qrxUnicodeType type, const unsigned char* data,
                                      std::uint32_t count) override {
@@ -175,12 +170,8 @@ public:
         if (pResult == nullptr || other == nullptr) {
             return QRX_E_POINTER;
         }
-        return guarded([&] {
-            Text theirs;
-            theirs.type = _text.type;
-            const std::int32_t result = appendString(theirs, other);
-            return result < 0 ? result : compareWith(theirs, pResult, mode);
-        });
+        return withTextOf(other, _text.type,
+                          [&](Text& theirs) { return compareWith(theirs, pResult, mode); });
     }
     std::int32_t QRX_CALL CompareUTF8(const unsigned char* data, std::uint32_t count, std::int32_t* pResult,
                                       std::int32_t mode) override {
@@ -455,23 +446,42 @@ private:
         return commit(std::move(next));
     }
 
-    template <class In>
-    std::int32_t assignRaw(_qrxUnicodeType type, const In* data, std::uint32_t count) {
-        Form form;
-        if (!formOf(type, &form)) {
-            return QRX_E_INVALIDARG;
-        }
+    /// Reads the text of string object `source` into a new text of encoding `type` and gives it to `f`;
+    /// the source's failure, or what `f` returns.
+    template <class F>
+    static std::int32_t withTextOf(IQRXString* source, _qrxUnicodeType type, F&& f) {
+        return guarded([&] {
+            Text text;
+            text.type = type;
+            const std::int32_t result = appendString(text, source);
+            return result < 0 ? result : f(text);
+        });
+    }
+
+    /// Checks raw text, reads it into a new text of encoding `type` and gives it to `f`; the check's failure,
+    /// or what `f` returns.
+    template <class In, class F>
+    static std::int32_t withRawText(const In* data, std::uint32_t count, _qrxUnicodeType type, F&& f) {
         std::size_t length = 0;
         const std::int32_t checked = checkedLength(data, count, &length);
         if (checked < 0) {
             return checked;
         }
         return guarded([&] {
-            Text next;
-            next.type = type;
-            appendTo(next, data, length);
-            return commit(std::move(next));
+            Text text;
+            text.type = type;
+            appendTo(text, data, length);
+            return f(text);
         });
+    }
+
+    template <class In>
+    std::int32_t assignRaw(_qrxUnicodeType type, const In* data, std::uint32_t count) {
+        Form form;
+        if (!formOf(type, &form)) {
+            return QRX_E_INVALIDARG;
+        }
+        return withRawText(data, count, type, [&](Text& next) { return commit(std::move(next)); });
     }
 
     template <class In>
@@ -506,29 +516,16 @@ private:
         if (pResult == nullptr) {
             return QRX_E_POINTER;
         }
-        std::size_t length = 0;
-        const std::int32_t checked = checkedLength(data, count, &length);
-        if (checked < 0) {
-            return checked;
-        }
-        return guarded([&] {
-            Text theirs;
-            theirs.type = _text.type;
-            appendTo(theirs, data, length);
-            return compareWith(theirs, pResult, mode);
-        });
+        return withRawText(data, count, _text.type,
+                           [&](Text& theirs) { return compareWith(theirs, pResult, mode); });
     }
 
     std::int32_t findObject(IQRXString* what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
         if (pPosition == nullptr || what == nullptr) {
             return QRX_E_POINTER;
         }
-        return guarded([&] {
-            Text needle;
-            needle.type = _text.type;
-            const std::int32_t result = appendString(needle, what);
-            return result < 0 ? result : findText(_text, needle, start, pPosition, reverse);
-        });
+        return withTextOf(what, _text.type,
+                          [&](Text& needle) { return findText(_text, needle, start, pPosition, reverse); });
     }
 
     template <class In>
@@ -537,17 +534,8 @@ private:
         if (pPosition == nullptr) {
             return QRX_E_POINTER;
         }
-        std::size_t length = 0;
-        const std::int32_t checked = checkedLength(data, count, &length);
-        if (checked < 0) {
-            return checked;
-        }
-        return guarded([&] {
-            Text needle;
-            needle.type = _text.type;
-            appendTo(needle, data, length);
-            return findText(_text, needle, start, pPosition, reverse);
-        });
+        return withRawText(data, count, _text.type,
+                           [&](Text& needle) { return findText(_text, needle, start, pPosition, reverse); });
     }
 
     template <class Unit>

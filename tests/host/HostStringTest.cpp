@@ -2,6 +2,7 @@
 // The reference host's string objects: assignment, conversion, counts, appending, comparison, search, single
 // characters, external buffers.
 #include "HostStringSupport.h"
+#include "ZAVMediaTestText.h"
 
 #include <cstring>
 
@@ -251,6 +252,37 @@ TEST_F(HostStringTest, AppendsConvertIntoTheHeldEncoding) {
         EXPECT_EQ(utf32(string.get()), U"αβ😀γ🎉δ日ε");
         ASSERT_EQ(string->Append(string.get()), 0);
         EXPECT_EQ(utf32(string.get()), U"αβ😀γ🎉δ日εαβ😀γ🎉δ日ε");
+    }
+}
+
+TEST_F(HostStringTest, AnObjectWhoseTextCannotBeReadFailsTheOperationAndChangesNothing) {
+    // Another host's object is read through its getters: their failure is the operation's.
+    constexpr std::int32_t kFailure = static_cast<std::int32_t>(0x80041234u);
+    const struct {
+        const char* name;
+        std::int32_t (*operation)(IQRXString* target, IQRXString* unreadable, std::int32_t* pOut);
+    } cases[] = {
+        {"Assign",
+         [](IQRXString* t, IQRXString* u, std::int32_t*) { return t->Assign(kUnicodeTypeUTF8, u); }},
+        {"Append", [](IQRXString* t, IQRXString* u, std::int32_t*) { return t->Append(u); }},
+        {"Compare", [](IQRXString* t, IQRXString* u,
+                       std::int32_t* out) { return t->Compare(u, out, kQRXCompareOrdinal); }},
+        {"FindString",
+         [](IQRXString* t, IQRXString* u, std::int32_t* out) { return t->FindString(u, 0, out); }},
+        {"FindStringReverse",
+         [](IQRXString* t, IQRXString* u, std::int32_t* out) { return t->FindStringReverse(u, -1, out); }},
+    };
+    for (const auto& c : cases) {
+        for (const _qrxUnicodeType held : kAllTypes) {
+            SCOPED_TRACE(std::string(c.name) + " on an object held in " + typeName(held));
+            StringPtr target = make(u8"kept", held);
+            StringPtr unreadable(new zavtest::FailingString(kUnicodeTypeUTF16, kFailure));
+            std::int32_t out = -7;
+            EXPECT_EQ(c.operation(target.get(), unreadable.get(), &out), kFailure);
+            EXPECT_EQ(out, -7);
+            EXPECT_EQ(target->GetUnicodeType(), held);
+            EXPECT_EQ(utf32(target.get()), U"kept");
+        }
     }
 }
 
