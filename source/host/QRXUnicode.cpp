@@ -155,6 +155,21 @@ std::size_t convert32To16(const std::uint32_t* in, std::size_t count, U16* out) 
     return o;
 }
 
+/// A whole text in UTF-8: its units before the first zero unit (or all `count`), converted by `convert` into
+/// room for `most` of them.
+template <class In>
+std::string wholeUTF8(const In* text, std::size_t count, std::size_t (*most)(std::size_t),
+                      std::size_t (*convert)(const In*, std::size_t, unsigned char*)) {
+    const std::size_t length = textLength(text, count);
+    const std::size_t room = most(length);
+    if (room == kNoRoom) {
+        throw std::bad_alloc();
+    }
+    std::string result(room, '\0');
+    result.resize(convert(text, length, reinterpret_cast<unsigned char*>(&result[0])));
+    return result;
+}
+
 } // namespace
 
 std::size_t textLength(const unsigned char* text, std::size_t count) {
@@ -382,54 +397,15 @@ std::size_t utf32ToUTF32(const std::uint32_t* in, std::size_t count, std::uint32
 }
 
 std::string toUTF8(const unsigned char* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF8ForUTF8(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::string result(room, '\0');
-    result.resize(utf8ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
-    return result;
+    return wholeUTF8(text, count, maxUTF8ForUTF8, utf8ToUTF8);
 }
 
 std::string toUTF8(const unsigned short* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF8ForUTF16(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::string result(room, '\0');
-    result.resize(utf16ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
-    return result;
+    return wholeUTF8(text, count, maxUTF8ForUTF16, utf16ToUTF8);
 }
 
 std::string toUTF8(const std::uint32_t* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF8ForUTF32(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::string result(room, '\0');
-    result.resize(utf32ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
-    return result;
-}
-
-std::u16string toUTF16(const unsigned char* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    std::u16string result(maxUTF16ForUTF8(length), u'\0');
-    result.resize(convert8To16(text, length, &result[0]));
-    return result;
-}
-
-std::u16string toUTF16(const std::uint32_t* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF16ForUTF32(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::u16string result(room, u'\0');
-    result.resize(convert32To16(text, length, &result[0]));
-    return result;
+    return wholeUTF8(text, count, maxUTF8ForUTF32, utf32ToUTF8);
 }
 
 } // namespace qrx::unicode
