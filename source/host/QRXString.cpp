@@ -367,34 +367,26 @@ private:
             static_cast<HostString*>(source)->appendOwnText(next);
             return 0;
         }
-        std::int32_t result = 0;
-        switch (formOf(next.type)) {
-        case Form::utf8: {
-            const unsigned char* text = nullptr;
-            result = source->GetUTF8String(&text);
+        // Another host's object is read through the getter of `next`'s form, up to the zero unit.
+        return withUnits(next, [&](auto& units) {
+            const UnitOf<decltype(units)>* text = nullptr;
+            const std::int32_t result = textOf(source, &text);
             if (result >= 0 && text != nullptr) {
-                appendTo(next, text, textLength(text, kNoRoom));
+                appendConverted(units, text, textLength(text, kNoRoom));
             }
-            break;
-        }
-        case Form::utf16: {
-            const unsigned short* text = nullptr;
-            result = source->GetUTF16String(&text);
-            if (result >= 0 && text != nullptr) {
-                appendTo(next, text, textLength(text, kNoRoom));
-            }
-            break;
-        }
-        case Form::utf32: {
-            const std::uint32_t* text = nullptr;
-            result = source->GetUTF32String(&text);
-            if (result >= 0 && text != nullptr) {
-                appendTo(next, text, textLength(text, kNoRoom));
-            }
-            break;
-        }
-        }
-        return result < 0 ? result : 0;
+            return result < 0 ? result : 0;
+        });
+    }
+
+    // The getter of each form.
+    static std::int32_t textOf(IQRXString* source, const unsigned char** ppText) {
+        return source->GetUTF8String(ppText);
+    }
+    static std::int32_t textOf(IQRXString* source, const unsigned short** ppText) {
+        return source->GetUTF16String(ppText);
+    }
+    static std::int32_t textOf(IQRXString* source, const std::uint32_t** ppText) {
+        return source->GetUTF32String(ppText);
     }
 
     /// Makes `next` the object's text, after writing it into the external buffer when there is one. A text

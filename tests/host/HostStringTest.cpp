@@ -2,6 +2,7 @@
 // The reference host's string objects: assignment, conversion, counts, appending, comparison, search, single
 // characters, external buffers.
 #include "HostStringSupport.h"
+#include "RecordingHost.h"
 #include "ZAVMediaTestText.h"
 
 #include <cstring>
@@ -252,6 +253,28 @@ TEST_F(HostStringTest, AppendsConvertIntoTheHeldEncoding) {
         EXPECT_EQ(utf32(string.get()), U"αβ😀γ🎉δ日ε");
         ASSERT_EQ(string->Append(string.get()), 0);
         EXPECT_EQ(utf32(string.get()), U"αβ😀γ🎉δ日εαβ😀γ🎉δ日ε");
+    }
+}
+
+TEST_F(HostStringTest, AnotherHostsObjectIsReadWholeThroughItsGetters) {
+    const std::string text = "a text of another host, longer than a vector block";
+    zavtest::RecordingHost other;
+    for (const _qrxUnicodeType held : kAllTypes) {
+        SCOPED_TRACE(typeName(held));
+        StringPtr foreign(other.makeString(kUnicodeTypeUTF16, text));
+        StringPtr target = make(u8"[", held);
+        ASSERT_EQ(target->Append(foreign.get()), 0);
+        EXPECT_EQ(utf8(target.get()), "[" + text);
+        std::int32_t order = 7;
+        ASSERT_EQ(target->Compare(foreign.get(), &order, kQRXCompareOrdinal), 0);
+        EXPECT_EQ(order, -1); // '[' sorts before 'a'
+        std::int32_t at = -1;
+        ASSERT_EQ(target->FindString(foreign.get(), 0, &at), 0);
+        EXPECT_EQ(at, 1);
+        ASSERT_EQ(target->Assign(held, foreign.get()), 0);
+        EXPECT_EQ(utf8(target.get()), text);
+        ASSERT_EQ(target->Compare(foreign.get(), &order, kQRXCompareIgnoreCase), 0);
+        EXPECT_EQ(order, 0);
     }
 }
 
