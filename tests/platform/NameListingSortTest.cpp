@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +48,102 @@ TEST(NameListingSortTest, KeysGiveTheOrderOfCompareNames) {
         const fs::NameListing::Name name = listing.at(i);
         ASSERT_EQ(fs::Text16(name.units, name.units + name.size), names[i]) << "at " << i;
         EXPECT_EQ(name.type, names[i].size() % 16);
+    }
+}
+
+fs::Text16 ascii(const std::string& text) {
+    return fs::Text16(text.begin(), text.end());
+}
+
+// Sorts `names` (shuffled) in a listing and checks the order against compareNames, position by position.
+void expectCollationOrder(std::vector<fs::Text16> names, std::mt19937& random) {
+    std::shuffle(names.begin(), names.end(), random);
+    fs::NameListing listing;
+    for (const fs::Text16& name : names) {
+        ASSERT_TRUE(listing.add(name));
+    }
+    listing.sortByCollation();
+    std::sort(names.begin(), names.end(), [](const fs::Text16& left, const fs::Text16& right) {
+        return fs::compareNames(left.data(), left.size(), right.data(), right.size()) < 0;
+    });
+    ASSERT_EQ(listing.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const fs::NameListing::Name name = listing.at(i);
+        ASSERT_EQ(fs::Text16(name.units, name.units + name.size), names[i]) << "at " << i;
+    }
+}
+
+TEST(NameListingSortTest, DirectoriesOfTheTradeSortAsCompareNames) {
+    // The shapes that take the sort's other paths: long prefixes every name shares (one key for a whole
+    // range), runs of names equal in upper case longer than a short run, names that end where the shared
+    // prefix does, units whose high byte differs, and listings sorted one after another on one thread,
+    // larger and smaller than the last.
+    struct Case {
+        const char* what;
+        std::vector<fs::Text16> names;
+    };
+    std::vector<Case> cases;
+    {
+        Case frames{"frames of three sequences sharing 18 units", {}};
+        for (int frame = 0; frame < 3000; ++frame) {
+            frames.names.push_back(ascii("sh010_comp_v00" + std::to_string(1 + frame % 3) + ".00" +
+                                         std::to_string(10000 + frame / 3) + (frame % 2 != 0 ? ".exr" : ".dpx")));
+        }
+        cases.push_back(frames);
+    }
+    {
+        Case variants{"every case of two names, and their prefixes", {}};
+        for (const std::string& word : {std::string("abcdefg"), std::string("abcdefghij")}) {
+            for (unsigned mask = 0; mask < (1u << word.size()); ++mask) {
+                std::string spelled = word;
+                for (std::size_t i = 0; i < word.size(); ++i) {
+                    if ((mask >> i & 1u) != 0) {
+                        spelled[i] = static_cast<char>(spelled[i] - 'a' + 'A');
+                    }
+                }
+                variants.names.push_back(ascii(spelled));
+                variants.names.push_back(ascii(spelled.substr(0, 5 + mask % 3)));
+            }
+        }
+        std::sort(variants.names.begin(), variants.names.end());
+        variants.names.erase(std::unique(variants.names.begin(), variants.names.end()), variants.names.end());
+        cases.push_back(variants);
+    }
+    {
+        Case ends{"names that end where a long shared prefix does", {}};
+        const std::string shared(21, 'x');
+        ends.names.push_back(ascii(shared));
+        for (int i = 0; i < 300; ++i) {
+            ends.names.push_back(ascii(shared + std::to_string(i)));
+            ends.names.push_back(ascii(shared + "X" + std::to_string(i)));
+        }
+        cases.push_back(ends);
+    }
+    {
+        Case wide{"units whose high byte differs, past a shared prefix", {}};
+        const unsigned short units[] = {'a', 'Z', 0xE9, 0x100, 0x101, 0x3C3, 0x3A3, 0x4E00, 0xD83D, 0xFF41, 0xFF21};
+        std::mt19937 pick(7);
+        std::set<fs::Text16> unique;
+        while (unique.size() < 2000) {
+            fs::Text16 name = ascii("clip_");
+            const std::size_t extra = 1 + pick() % 9;
+            for (std::size_t k = 0; k < extra; ++k) {
+                name.push_back(units[pick() % std::size(units)]);
+            }
+            unique.insert(name);
+        }
+        wide.names.assign(unique.begin(), unique.end());
+        cases.push_back(wide);
+    }
+    std::mt19937 random(27);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        expectCollationOrder(row.names, random);
+    }
+    // The same thread again: smaller listings than the largest above, then one as large.
+    for (std::size_t take : {std::size_t{100}, std::size_t{40}, cases[0].names.size()}) {
+        SCOPED_TRACE("the first " + std::to_string(take) + " frames, sorted again");
+        expectCollationOrder(std::vector<fs::Text16>(cases[0].names.begin(), cases[0].names.begin() + take), random);
     }
 }
 
