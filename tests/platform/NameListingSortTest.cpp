@@ -135,6 +135,22 @@ TEST(NameListingSortTest, DirectoriesOfTheTradeSortAsCompareNames) {
         wide.names.assign(unique.begin(), unique.end());
         cases.push_back(wide);
     }
+    {
+        Case edges{"ASCII beside the letters, where upper case starts and ends", {}};
+        const char units[] = {'@', 'A', 'Z', '[', '`', 'a', 'z', '{', '_', '~'};
+        std::mt19937 pick(8);
+        std::set<fs::Text16> unique;
+        while (unique.size() < 1500) {
+            fs::Text16 name;
+            const std::size_t size = 4 + pick() % 7;
+            for (std::size_t k = 0; k < size; ++k) {
+                name.push_back(static_cast<unsigned char>(units[pick() % std::size(units)]));
+            }
+            unique.insert(name);
+        }
+        edges.names.assign(unique.begin(), unique.end());
+        cases.push_back(edges);
+    }
     std::mt19937 random(27);
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);

@@ -5,6 +5,7 @@
 #include "platform/ZAVFileNames.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace UTIL::fs {
 namespace {
@@ -348,7 +349,44 @@ inline void prefetch(const void* address) {
 
 /// Runs of at most this many names are ordered by compareNames itself: below it a radix pass costs more
 /// than the comparisons it saves.
-constexpr std::size_t kSmallRun = 48;
+constexpr std::size_t kSmallRun = 32;
+
+/// Whether the lowest byte of a word comes first in memory.
+inline bool isLittleEndian() {
+    const std::uint16_t probe = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+/// The units of a name that a key holds.
+constexpr std::size_t kUnitsPerKey = 4;
+
+/// The key of `name` at its unit `first`: the upper case of that unit and the three after it, the first in
+/// the highest bits, zero past the name's end (no unit of a name is zero, so a shorter name sorts first).
+inline std::uint64_t keyOf(const NameListing::Name& name, std::size_t first) {
+    if (first + kUnitsPerKey <= name.size) {
+        // Four units of ASCII, the common case, upper-cased together: the units read as one word (the first
+        // in the lowest bits on this machine or the highest), each lane of 'a' to 'z' less 0x20.
+        std::uint64_t lanes = 0;
+        std::memcpy(&lanes, name.units + first, sizeof lanes);
+        if ((lanes & 0xFF80FF80FF80FF80u) == 0) {
+            const std::uint64_t fromA = lanes + 0x001F001F001F001Fu;  // bit 7 of a lane set from 'a' on
+            const std::uint64_t pastZ = lanes + 0x0005000500050005u;  // bit 7 set past 'z'
+            lanes -= ((fromA & ~pastZ) & 0x0080008000800080u) >> 2;
+            if (isLittleEndian()) {
+                lanes = (lanes << 48) | ((lanes & 0xFFFF0000u) << 16) | ((lanes >> 16) & 0xFFFF0000u) | (lanes >> 48);
+            }
+            return lanes;
+        }
+    }
+    std::uint64_t word = 0;
+    const std::size_t last = std::min(name.size, first + kUnitsPerKey);
+    for (std::size_t at = first; at < last; ++at) {
+        word |= static_cast<std::uint64_t>(upcaseUnit(name.units[at])) << (16 * (kUnitsPerKey - 1 - (at - first)));
+    }
+    return word;
+}
 
 /// The sort's working arrays: two of keys and one of positions, each of `capacity` entries.
 struct SortScratch {
@@ -422,16 +460,42 @@ void NameListing::sortByCollation() {
     // case), is ordered by compareNames. Where every name of a range has the same key (a directory of
     // frames shares a long prefix), the range goes on at the end of the prefix all its names share, in one
     // reading of them rather than one a key.
-    constexpr std::size_t kUnitsPerKey = 4;
     const std::size_t count = _positions.size();
-    const auto byNames = [this](std::uint32_t left, std::uint32_t right) {
-        const Name l = nameAt(left);
-        const Name r = nameAt(right);
-        return compareNames(l.units, l.size, r.units, r.size) < 0;
-    };
     std::uint32_t* const positions = _positions.data();
+    // A short run of names equal in upper case in their first `from` units: ordered on the key of the next
+    // four, by insertion, and names of equal keys by what follows them.
+    const auto sortShortRun = [this, positions](std::size_t begin, std::size_t end, std::size_t from) {
+        struct Keyed {
+            std::uint64_t word;
+            std::uint32_t position;
+        };
+        Keyed run[kSmallRun];
+        const std::size_t size = end - begin;
+        for (std::size_t i = 0; i < size; ++i) {
+            run[i] = {keyOf(nameAt(positions[begin + i]), from), positions[begin + i]};
+        }
+        const auto before = [this, from](const Keyed& left, const Keyed& right) {
+            if (left.word != right.word) {
+                return left.word < right.word;
+            }
+            const Name l = nameAt(left.position);
+            const Name r = nameAt(right.position);
+            return compareNamesFrom(l.units, l.size, r.units, r.size, from + kUnitsPerKey) < 0;
+        };
+        for (std::size_t i = 1; i < size; ++i) {
+            const Keyed moving = run[i];
+            std::size_t at = i;
+            for (; at > 0 && before(moving, run[at - 1]); --at) {
+                run[at] = run[at - 1];
+            }
+            run[at] = moving;
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            positions[begin + i] = run[i].position;
+        }
+    };
     if (count <= kSmallRun) {
-        std::sort(positions, positions + count, byNames);
+        sortShortRun(0, count, 0);
         return;
     }
     // The working arrays are kept by the thread for its next sort when they are not large: a program that
@@ -475,12 +539,7 @@ void NameListing::sortByCollation() {
             if (i + kAhead < range.end) {
                 prefetch(unitsAt(positions[i + kAhead]));
             }
-            const Name name = nameAt(positions[i]);
-            std::uint64_t word = 0;
-            const std::size_t last = std::min(name.size, first + kUnitsPerKey);
-            for (std::size_t at = first; at < last; ++at) {
-                word |= static_cast<std::uint64_t>(upcaseUnit(name.units[at])) << (16 * (kUnitsPerKey - 1 - (at - first)));
-            }
+            const std::uint64_t word = keyOf(nameAt(positions[i]), first);
             words[i] = word;
             anyBits |= word;
             allBits &= word;
@@ -504,8 +563,10 @@ void NameListing::sortByCollation() {
             }
             if (runEnd - run > 1) {
                 // Equal keys end at the same unit: past this level when the last unit is zero.
-                if ((words[run] & 0xFFFF) == 0 || runEnd - run <= kSmallRun) {
+                if ((words[run] & 0xFFFF) == 0) {
                     sortRun(run, runEnd, first + kUnitsPerKey);
+                } else if (runEnd - run <= kSmallRun) {
+                    sortShortRun(run, runEnd, first + kUnitsPerKey);
                 } else {
                     pending.push_back({run, runEnd, first + kUnitsPerKey});
                 }
