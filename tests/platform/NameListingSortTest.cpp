@@ -163,6 +163,29 @@ TEST(NameListingSortTest, DirectoriesOfTheTradeSortAsCompareNames) {
     }
 }
 
+TEST(NameListingSortTest, TheLongestNamesFitTheFirstBlock) {
+    // A name on disk has up to 255 units; with its length unit and a value's two units it needs more than
+    // the first block's 256, whether it comes first or after others.
+    for (const std::size_t before : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        for (const bool values : {false, true}) {
+            SCOPED_TRACE(std::to_string(before) + " names before, values " + std::to_string(values));
+            fs::NameListing listing(values);
+            for (std::size_t i = 0; i < before; ++i) {
+                ASSERT_TRUE(listing.add(fs::Text16(80, static_cast<unsigned short>('a' + i)).data(), 80, 1, 9));
+            }
+            const fs::Text16 longest(255, 'z');
+            ASSERT_TRUE(listing.add(longest.data(), longest.size(), 2, 0x12345678));
+            ASSERT_TRUE(listing.add(longest.data(), 254, 3, 7));
+            listing.shrinkToFit();
+            const fs::NameListing::Name last = listing.at(before);
+            EXPECT_EQ(fs::Text16(last.units, last.units + last.size), longest);
+            EXPECT_EQ(last.type, 2);
+            EXPECT_EQ(last.value, values ? 0x12345678u : 0u);
+            EXPECT_EQ(listing.at(before + 1).size, 254u);
+        }
+    }
+}
+
 TEST(NameListingSortTest, AGrowingListingKeepsEveryNameInPlace) {
     // Past several blocks: each name read back as it was added, before and after the storage is trimmed.
     fs::NameListing listing;

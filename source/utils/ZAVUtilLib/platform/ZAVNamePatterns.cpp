@@ -284,9 +284,10 @@ bool NameListing::add(const unsigned short* units, std::size_t size, unsigned ch
         if (_blocks.size() == (std::size_t{1} << (32 - kBlockBits))) {
             return false;
         }
-        // Blocks grow from 256 units to the largest, so that a small listing holds little.
+        // Blocks grow from 256 units to the largest, so that a small listing holds little; the first holds
+        // at least its name, which with its length and value may take more than 256.
         const std::size_t capacity =
-            _blocks.empty() ? 256 : std::min(kMaxBlockUnits, _blocks.back().capacity * 2);
+            std::max(needed, _blocks.empty() ? 256 : std::min(kMaxBlockUnits, _blocks.back().capacity * 2));
         Block block;
         block.units.reset(new unsigned short[capacity]);
         block.capacity = capacity;
