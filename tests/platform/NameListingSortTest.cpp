@@ -16,24 +16,13 @@ namespace {
 
 namespace fs = UTIL::fs;
 
-TEST(NameListingSortTest, KeysGiveTheOrderOfCompareNames) {
-    const unsigned short alphabet[] = {'a', 'A', 'b', 'B', '_', '0', '9', '.', 0xE9, 0xC9, 0x3C3, 0x3A3, 0xFF41, 0xD83D};
-    std::mt19937 random(26);
-    std::set<fs::Text16> unique;
-    for (const std::size_t prefix : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}}) {
-        const fs::Text16 shared(prefix, 'x');
-        for (int i = 0; i < 400; ++i) {
-            fs::Text16 name = shared;
-            const std::size_t extra = 1 + random() % 12;
-            for (std::size_t k = 0; k < extra; ++k) {
-                name.push_back(alphabet[random() % std::size(alphabet)]);
-            }
-            unique.insert(name);
-            unique.insert(name.substr(0, name.size() - 1 - random() % name.size() / 2));
-        }
-    }
-    unique.erase(fs::Text16());
-    std::vector<fs::Text16> names(unique.begin(), unique.end());
+fs::Text16 ascii(const std::string& text) {
+    return fs::Text16(text.begin(), text.end());
+}
+
+// Sorts `names` (shuffled) in a listing, each tagged by its length, and checks the order against
+// compareNames position by position, each name with its tag.
+void expectCollationOrder(std::vector<fs::Text16> names, std::mt19937& random) {
     std::shuffle(names.begin(), names.end(), random);
     fs::NameListing listing;
     for (const fs::Text16& name : names) {
@@ -51,33 +40,31 @@ TEST(NameListingSortTest, KeysGiveTheOrderOfCompareNames) {
     }
 }
 
-fs::Text16 ascii(const std::string& text) {
-    return fs::Text16(text.begin(), text.end());
-}
-
-// Sorts `names` (shuffled) in a listing and checks the order against compareNames, position by position.
-void expectCollationOrder(std::vector<fs::Text16> names, std::mt19937& random) {
-    std::shuffle(names.begin(), names.end(), random);
-    fs::NameListing listing;
-    for (const fs::Text16& name : names) {
-        ASSERT_TRUE(listing.add(name));
+TEST(NameListingSortTest, KeysGiveTheOrderOfCompareNames) {
+    const unsigned short alphabet[] = {'a', 'A', 'b', 'B', '_', '0', '9', '.', 0xE9, 0xC9, 0x3C3, 0x3A3, 0xFF41, 0xD83D};
+    std::mt19937 random(26);
+    std::set<fs::Text16> unique;
+    for (const std::size_t prefix : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16}}) {
+        const fs::Text16 shared(prefix, 'x');
+        for (int i = 0; i < 400; ++i) {
+            fs::Text16 name = shared;
+            const std::size_t extra = 1 + random() % 12;
+            for (std::size_t k = 0; k < extra; ++k) {
+                name.push_back(alphabet[random() % std::size(alphabet)]);
+            }
+            unique.insert(name);
+            unique.insert(name.substr(0, name.size() - 1 - random() % name.size() / 2));
+        }
     }
-    listing.sortByCollation();
-    std::sort(names.begin(), names.end(), [](const fs::Text16& left, const fs::Text16& right) {
-        return fs::compareNames(left.data(), left.size(), right.data(), right.size()) < 0;
-    });
-    ASSERT_EQ(listing.size(), names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const fs::NameListing::Name name = listing.at(i);
-        ASSERT_EQ(fs::Text16(name.units, name.units + name.size), names[i]) << "at " << i;
-    }
+    unique.erase(fs::Text16());
+    expectCollationOrder(std::vector<fs::Text16>(unique.begin(), unique.end()), random);
 }
 
 TEST(NameListingSortTest, DirectoriesOfTheTradeSortAsCompareNames) {
     // The shapes that take the sort's other paths: long prefixes every name shares (one key for a whole
     // range), runs of names equal in upper case longer than a short run, names that end where the shared
-    // prefix does, units whose high byte differs, and listings sorted one after another on one thread,
-    // larger and smaller than the last.
+    // prefix does, units whose high byte differs, ASCII beside the letters, and listings sorted one after
+    // another on one thread.
     struct Case {
         const char* what;
         std::vector<fs::Text16> names;
