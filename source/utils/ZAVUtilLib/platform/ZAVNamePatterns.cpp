@@ -348,8 +348,8 @@ inline void prefetch(const void* address) {
 #endif
 }
 
-/// Runs of at most this many names are ordered by compareNames itself: below it a radix pass costs more
-/// than the comparisons it saves.
+/// Runs of at most this many names are ordered by insertion on their next key: below it a radix pass costs
+/// more than the comparisons it saves.
 constexpr std::size_t kSmallRun = 32;
 
 /// Whether the lowest byte of a word comes first in memory.
@@ -457,10 +457,10 @@ void NameListing::sortByCollation() {
     // Most-significant-key-first: the names are ordered by a key of their first four upper-cased units (one
     // 64-bit word, zero past the name's end, which no unit of a name is, so a shorter name sorts first), then
     // each run of names equal in it by the next four, and so on. Each level is a radix sort of (key,
-    // position) pairs; a short run, or a run of names equal in upper case to their end (they differ only in
-    // case), is ordered by compareNames. Where every name of a range has the same key (a directory of
-    // frames shares a long prefix), the range goes on at the end of the prefix all its names share, in one
-    // reading of them rather than one a key.
+    // position) pairs; a short run is ordered by insertion on its next key, and a run of names equal in
+    // upper case to their end (they differ only in case) by compareNames. Where every name of a range has
+    // the same key (a directory of frames shares a long prefix), the range goes on at the end of the prefix
+    // all its names share, in one reading of them rather than one a key.
     const std::size_t count = _positions.size();
     std::uint32_t* const positions = _positions.data();
     // A short run of names equal in upper case in their first `from` units: ordered on the key of the next
