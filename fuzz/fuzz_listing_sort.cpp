@@ -16,8 +16,8 @@ namespace fs = UTIL::fs;
 
 // The units the input's small bytes stand for: ASCII on both sides of the letters, letters in both cases,
 // units beyond ASCII whose upper case is another unit, units whose high byte differs, a surrogate.
-constexpr unsigned short kAlphabet[] = {'@', 'A', 'Z', '[', '`', 'a', 'z', '{', '.', '0', 0x00E9, 0x00C9,
-                                        0x03C3, 0x03A3, 0xFF41, 0xD83D};
+constexpr unsigned short kAlphabet[] = {'@', 'A', 'Z',    '[',    '`',    'a',    'z',    '{',
+                                        '.', '0', 0x00E9, 0x00C9, 0x03C3, 0x03A3, 0xFF41, 0xD83D};
 
 } // namespace
 

@@ -196,7 +196,8 @@ TEST_F(ListingOrderTreeTest, ABacklogCountsWhatASearchHasStillToGive) {
         _tree.makeFile("many/take_" + std::to_string(i * 7 % 40) + (i % 3 == 0 ? "_scène.wav" : ".mxf"), "x");
     }
     const bool whole = fs::currentSystem() == fs::System::Posix;
-    for (const fs::FindDetail detail : {fs::FindDetail::NameOnly, fs::FindDetail::Kind, fs::FindDetail::Full}) {
+    for (const fs::FindDetail detail :
+         {fs::FindDetail::NameOnly, fs::FindDetail::Kind, fs::FindDetail::Full}) {
         SCOPED_TRACE(static_cast<int>(detail));
         fs::FindHandle handle;
         fs::FindData data;

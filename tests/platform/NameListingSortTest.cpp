@@ -74,7 +74,8 @@ TEST(NameListingSortTest, DirectoriesOfTheTradeSortAsCompareNames) {
         Case frames{"frames of three sequences sharing 18 units", {}};
         for (int frame = 0; frame < 3000; ++frame) {
             frames.names.push_back(ascii("sh010_comp_v00" + std::to_string(1 + frame % 3) + ".00" +
-                                         std::to_string(10000 + frame / 3) + (frame % 2 != 0 ? ".exr" : ".dpx")));
+                                         std::to_string(10000 + frame / 3) +
+                                         (frame % 2 != 0 ? ".exr" : ".dpx")));
         }
         cases.push_back(frames);
     }
@@ -108,7 +109,8 @@ TEST(NameListingSortTest, DirectoriesOfTheTradeSortAsCompareNames) {
     }
     {
         Case wide{"units whose high byte differs, past a shared prefix", {}};
-        const unsigned short units[] = {'a', 'Z', 0xE9, 0x100, 0x101, 0x3C3, 0x3A3, 0x4E00, 0xD83D, 0xFF41, 0xFF21};
+        const unsigned short units[] = {'a',   'Z',    0xE9,   0x100,  0x101, 0x3C3,
+                                        0x3A3, 0x4E00, 0xD83D, 0xFF41, 0xFF21};
         std::mt19937 pick(7);
         std::set<fs::Text16> unique;
         while (unique.size() < 2000) {
@@ -146,7 +148,8 @@ TEST(NameListingSortTest, DirectoriesOfTheTradeSortAsCompareNames) {
     // The same thread again: smaller listings than the largest above, then one as large.
     for (std::size_t take : {std::size_t{100}, std::size_t{40}, cases[0].names.size()}) {
         SCOPED_TRACE("the first " + std::to_string(take) + " frames, sorted again");
-        expectCollationOrder(std::vector<fs::Text16>(cases[0].names.begin(), cases[0].names.begin() + take), random);
+        expectCollationOrder(std::vector<fs::Text16>(cases[0].names.begin(), cases[0].names.begin() + take),
+                             random);
     }
 }
 
@@ -158,7 +161,8 @@ TEST(NameListingSortTest, TheLongestNamesFitTheFirstBlock) {
             SCOPED_TRACE(std::to_string(before) + " names before, values " + std::to_string(values));
             fs::NameListing listing(values);
             for (std::size_t i = 0; i < before; ++i) {
-                ASSERT_TRUE(listing.add(fs::Text16(80, static_cast<unsigned short>('a' + i)).data(), 80, 1, 9));
+                ASSERT_TRUE(
+                    listing.add(fs::Text16(80, static_cast<unsigned short>('a' + i)).data(), 80, 1, 9));
             }
             const fs::Text16 longest(255, 'z');
             ASSERT_TRUE(listing.add(longest.data(), longest.size(), 2, 0x12345678));

@@ -372,11 +372,12 @@ inline std::uint64_t keyOf(const NameListing::Name& name, std::size_t first) {
         std::uint64_t lanes = 0;
         std::memcpy(&lanes, name.units + first, sizeof lanes);
         if ((lanes & 0xFF80FF80FF80FF80u) == 0) {
-            const std::uint64_t fromA = lanes + 0x001F001F001F001Fu;  // bit 7 of a lane set from 'a' on
-            const std::uint64_t pastZ = lanes + 0x0005000500050005u;  // bit 7 set past 'z'
+            const std::uint64_t fromA = lanes + 0x001F001F001F001Fu; // bit 7 of a lane set from 'a' on
+            const std::uint64_t pastZ = lanes + 0x0005000500050005u; // bit 7 set past 'z'
             lanes -= ((fromA & ~pastZ) & 0x0080008000800080u) >> 2;
             if (isLittleEndian()) {
-                lanes = (lanes << 48) | ((lanes & 0xFFFF0000u) << 16) | ((lanes >> 16) & 0xFFFF0000u) | (lanes >> 48);
+                lanes = (lanes << 48) | ((lanes & 0xFFFF0000u) << 16) | ((lanes >> 16) & 0xFFFF0000u) |
+                        (lanes >> 48);
             }
             return lanes;
         }
@@ -384,7 +385,8 @@ inline std::uint64_t keyOf(const NameListing::Name& name, std::size_t first) {
     std::uint64_t word = 0;
     const std::size_t last = std::min(name.size, first + kUnitsPerKey);
     for (std::size_t at = first; at < last; ++at) {
-        word |= static_cast<std::uint64_t>(upcaseUnit(name.units[at])) << (16 * (kUnitsPerKey - 1 - (at - first)));
+        word |= static_cast<std::uint64_t>(upcaseUnit(name.units[at]))
+                << (16 * (kUnitsPerKey - 1 - (at - first)));
     }
     return word;
 }
@@ -404,8 +406,8 @@ constexpr std::size_t kKeptScratchNames = std::size_t{1} << 17;
 /// sort on their bytes, through the spare arrays of the same size. Only the bytes set in `varying` (the
 /// bits in which some keys differ) take a pass: for names of ASCII and Latin-1 the high byte of each unit
 /// is the same in every key, and so are the units of a prefix that the names share.
-void radixSortKeys(std::uint64_t* words, std::uint32_t* positions, std::size_t count, std::uint64_t* spareWords,
-                   std::uint32_t* sparePositions, std::uint64_t varying) {
+void radixSortKeys(std::uint64_t* words, std::uint32_t* positions, std::size_t count,
+                   std::uint64_t* spareWords, std::uint32_t* sparePositions, std::uint64_t varying) {
     unsigned shifts[8];
     unsigned digits = 0;
     for (unsigned shift = 0; shift < 64; shift += 8) {
@@ -550,8 +552,9 @@ void NameListing::sortByCollation() {
             if ((anyBits & 0xFFFF) == 0) {
                 sortRun(range.begin, range.end, first); // equal in upper case to their ends
             } else {
-                pending.push_back({range.begin, range.end,
-                                   sharedPrefix(positions + range.begin, range.end - range.begin, first + kUnitsPerKey)});
+                pending.push_back(
+                    {range.begin, range.end,
+                     sharedPrefix(positions + range.begin, range.end - range.begin, first + kUnitsPerKey)});
             }
             continue;
         }
@@ -580,7 +583,8 @@ void NameListing::sortByCollation() {
     }
 }
 
-std::size_t NameListing::sharedPrefix(const std::uint32_t* positions, std::size_t count, std::size_t known) const {
+std::size_t NameListing::sharedPrefix(const std::uint32_t* positions, std::size_t count,
+                                      std::size_t known) const {
     const Name head = nameAt(positions[0]);
     std::size_t shared = head.size;
     for (std::size_t i = 1; i < count && shared > known; ++i) {
@@ -591,7 +595,8 @@ std::size_t NameListing::sharedPrefix(const std::uint32_t* positions, std::size_
         const Name name = nameAt(positions[i]);
         const std::size_t limit = std::min(shared, name.size);
         std::size_t at = known;
-        while (at < limit && (name.units[at] == head.units[at] || upcaseUnit(name.units[at]) == upcaseUnit(head.units[at]))) {
+        while (at < limit && (name.units[at] == head.units[at] ||
+                              upcaseUnit(name.units[at]) == upcaseUnit(head.units[at]))) {
             ++at;
         }
         shared = at;
