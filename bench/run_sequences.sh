@@ -7,12 +7,14 @@
 #   FRAMES   the frames of the directory (default 100000)
 #   ZAVUTIL  the tool (default build/release/bin/zavutil)
 #   RUNS     hyperfine's runs of each command (default 20)
+#   PYTHON   the interpreter that runs the model (default python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 frames="${FRAMES:-100000}"
 zavutil="${ZAVUTIL:-build/release/bin/zavutil}"
 runs="${RUNS:-20}"
+python="${PYTHON:-python3}"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 
@@ -26,10 +28,10 @@ for i in range(count):
     open(os.path.join(directory, name), "w").close()
 PY
 
-if ! diff <("$zavutil" ls "$dir" --sequences) <(python3 bench/sequence_model.py "$dir") >/dev/null; then
+if ! diff <("$zavutil" ls "$dir" --sequences) <("$python" bench/sequence_model.py "$dir") >/dev/null; then
     echo "zavutil and the model print different groups" >&2
     exit 1
 fi
 hyperfine --warmup 3 --runs "$runs" -N \
     "$zavutil ls $dir --sequences" \
-    "python3 bench/sequence_model.py $dir"
+    "$python bench/sequence_model.py $dir"

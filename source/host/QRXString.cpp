@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference host's string class object and string objects: the operations of IQRXString over the text
-// that QRXStringText.h keeps.
+// The reference host's string objects and their class object. Each operation of IQRXString checks its
+// arguments, then reads or changes the object's state (its text, the forms kept of it, its external buffer)
+// through the text of QRXStringText.h and the order and search of QRXStringSearch.h. One file, since every
+// operation shares that state and the class object makes these objects alone.
 #include "QRXCase.h"
 #include "QRXObject.h"
+#include "QRXStringSearch.h"
 #include "QRXStringText.h"
 #include "QRXUnicode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -27,19 +31,14 @@ public:
 
     // Assignment.
     std::int32_t QRX_CALL Assign(_qrxUnicodeType type, IQRXString* source) override {
-        return guarded([&] {
-            Form form;
-            if (!formOf(type, &form)) {
-                return QRX_E_INVALIDARG;
-            }
-            if (source == nullptr) {
-                return QRX_E_POINTER;
-            }
-            Text next;
-            next.type = type;
-            const std::int32_t result = appendString(next, source);
-            return result < 0 ? result : commit(std::move(next));
-        });
+        Form form;
+        if (!formOf(type, &form)) {
+            return QRX_E_INVALIDARG;
+        }
+        if (source == nullptr) {
+            return QRX_E_POINTER;
+        }
+        return withTextOf(source, type, [&](Text& next) { return commit(std::move(next)); });
     }
     std::int32_t QRX_CALL AssignUTF8(_qrxUnicodeType type, const unsigned char* data,
                                      std::uint32_t count) override {
@@ -72,10 +71,12 @@ public:
         });
     }
     std::int32_t QRX_CALL ToLower() override {
-        return guarded([&] { return replaceFromUTF16(casemap::toLower(toU16String(view16()))); });
+        return guarded(
+            [&] { return replaceFromUTF16(casemap::toLower(toU16String(view<unsigned short>()))); });
     }
     std::int32_t QRX_CALL ToUpper() override {
-        return guarded([&] { return replaceFromUTF16(casemap::toUpper(toU16String(view16()))); });
+        return guarded(
+            [&] { return replaceFromUTF16(casemap::toUpper(toU16String(view<unsigned short>()))); });
     }
 
     std::int32_t QRX_CALL Duplicate(_qrxUnicodeType type, IQRXString** ppCopy) override {
@@ -131,7 +132,7 @@ public:
         }
         *ppText = nullptr;
         return guarded([&] {
-            *ppText = view8().text();
+            *ppText = view<unsigned char>().text();
             return 0;
         });
     }
@@ -141,7 +142,7 @@ public:
         }
         *ppText = nullptr;
         return guarded([&] {
-            *ppText = view16().text();
+            *ppText = view<unsigned short>().text();
             return 0;
         });
     }
@@ -151,7 +152,7 @@ public:
         }
         *ppText = nullptr;
         return guarded([&] {
-            *ppText = view32().text();
+            *ppText = view<std::uint32_t>().text();
             return 0;
         });
     }
@@ -169,12 +170,8 @@ public:
         if (pResult == nullptr || other == nullptr) {
             return QRX_E_POINTER;
         }
-        return guarded([&] {
-            Text theirs;
-            theirs.type = _text.type;
-            const std::int32_t result = appendString(theirs, other);
-            return result < 0 ? result : compareWith(theirs, pResult, mode);
-        });
+        return withTextOf(other, _text.type,
+                          [&](Text& theirs) { return compareWith(theirs, pResult, mode); });
     }
     std::int32_t QRX_CALL CompareUTF8(const unsigned char* data, std::uint32_t count, std::int32_t* pResult,
                                       std::int32_t mode) override {
@@ -250,7 +247,7 @@ public:
         std::uint32_t c = 0;
         std::size_t offset = 0;
         std::size_t used = 0;
-        const std::int32_t result = characterAt(index, &c, &offset, &used);
+        const std::int32_t result = characterAt(_text, index, &c, &offset, &used);
         if (result == 0) {
             *pCharacter = c;
         }
@@ -319,34 +316,21 @@ private:
         return static_cast<std::uint32_t>(formOf(_text.type) == Form::utf8 ? size + 1 : size);
     }
 
-    // The text in each form: the held units, or a conversion kept until the text changes.
-    const Units8& view8() {
-        if (formOf(_text.type) != Form::utf8 && !_cached8) {
-            _text.u8.clear();
-            withUnits(_text,
-                      [&](const auto& units) { appendConverted(_text.u8, units.text(), units.size()); });
-            _cached8 = true;
+    /// The text in the form of `Unit`: the held units, or a conversion kept until the text changes.
+    template <class Unit>
+    const Units<Unit>& view() {
+        Units<Unit>& units = unitsOf<Unit>(_text);
+        constexpr Form form = kFormOfUnit<Unit>;
+        if (formOf(_text.type) != form && !kept(form)) {
+            units.clear();
+            withUnits(_text, [&](const auto& held) { appendConverted(units, held.text(), held.size()); });
+            kept(form) = true;
         }
-        return _text.u8;
+        return units;
     }
-    const Units16& view16() {
-        if (formOf(_text.type) != Form::utf16 && !_cached16) {
-            _text.u16.clear();
-            withUnits(_text,
-                      [&](const auto& units) { appendConverted(_text.u16, units.text(), units.size()); });
-            _cached16 = true;
-        }
-        return _text.u16;
-    }
-    const Units32& view32() {
-        if (formOf(_text.type) != Form::utf32 && !_cached32) {
-            _text.u32.clear();
-            withUnits(_text,
-                      [&](const auto& units) { appendConverted(_text.u32, units.text(), units.size()); });
-            _cached32 = true;
-        }
-        return _text.u32;
-    }
+
+    /// Whether the units of `form` hold a kept conversion of the text (never true of the held form).
+    bool& kept(Form form) { return _kept[static_cast<std::size_t>(form)]; }
 
     /// Appends this object's text to `next`, in `next`'s encoding.
     void copyInto(Text& next) {
@@ -356,19 +340,12 @@ private:
     /// Appends this object's text to `next`, in `next`'s encoding, from a kept form when there is one.
     void appendOwnText(Text& next) {
         const Form target = formOf(next.type);
-        if (formOf(_text.type) != target) {
-            if (target == Form::utf8 && _cached8) {
-                appendTo(next, _text.u8.text(), _text.u8.size());
-                return;
-            }
-            if (target == Form::utf16 && _cached16) {
-                appendTo(next, _text.u16.text(), _text.u16.size());
-                return;
-            }
-            if (target == Form::utf32 && _cached32) {
-                appendTo(next, _text.u32.text(), _text.u32.size());
-                return;
-            }
+        if (formOf(_text.type) != target && kept(target)) {
+            withUnits(next, [&](auto& out) {
+                const auto& units = unitsOf<UnitOf<decltype(out)>>(_text);
+                appendConverted(out, units.text(), units.size());
+            });
+            return;
         }
         copyInto(next);
     }
@@ -390,34 +367,26 @@ private:
             static_cast<HostString*>(source)->appendOwnText(next);
             return 0;
         }
-        std::int32_t result = 0;
-        switch (formOf(next.type)) {
-        case Form::utf8: {
-            const unsigned char* text = nullptr;
-            result = source->GetUTF8String(&text);
+        // Another host's object is read through the getter of `next`'s form, up to the zero unit.
+        return withUnits(next, [&](auto& units) {
+            const UnitOf<decltype(units)>* text = nullptr;
+            const std::int32_t result = textOf(source, &text);
             if (result >= 0 && text != nullptr) {
-                appendTo(next, text, textLength(text, kNoRoom));
+                appendConverted(units, text, textLength(text, kNoRoom));
             }
-            break;
-        }
-        case Form::utf16: {
-            const unsigned short* text = nullptr;
-            result = source->GetUTF16String(&text);
-            if (result >= 0 && text != nullptr) {
-                appendTo(next, text, textLength(text, kNoRoom));
-            }
-            break;
-        }
-        case Form::utf32: {
-            const std::uint32_t* text = nullptr;
-            result = source->GetUTF32String(&text);
-            if (result >= 0 && text != nullptr) {
-                appendTo(next, text, textLength(text, kNoRoom));
-            }
-            break;
-        }
-        }
-        return result < 0 ? result : 0;
+            return result < 0 ? result : 0;
+        });
+    }
+
+    // The getter of each form.
+    static std::int32_t textOf(IQRXString* source, const unsigned char** ppText) {
+        return source->GetUTF8String(ppText);
+    }
+    static std::int32_t textOf(IQRXString* source, const unsigned short** ppText) {
+        return source->GetUTF16String(ppText);
+    }
+    static std::int32_t textOf(IQRXString* source, const std::uint32_t** ppText) {
+        return source->GetUTF32String(ppText);
     }
 
     /// Makes `next` the object's text, after writing it into the external buffer when there is one. A text
@@ -430,7 +399,7 @@ private:
             }
         }
         _text = std::move(next);
-        _cached8 = _cached16 = _cached32 = false;
+        _kept.fill(false);
         return 0;
     }
 
@@ -469,23 +438,42 @@ private:
         return commit(std::move(next));
     }
 
-    template <class In>
-    std::int32_t assignRaw(_qrxUnicodeType type, const In* data, std::uint32_t count) {
-        Form form;
-        if (!formOf(type, &form)) {
-            return QRX_E_INVALIDARG;
-        }
+    /// Reads the text of string object `source` into a new text of encoding `type` and gives it to `f`;
+    /// the source's failure, or what `f` returns.
+    template <class F>
+    static std::int32_t withTextOf(IQRXString* source, _qrxUnicodeType type, F&& f) {
+        return guarded([&] {
+            Text text;
+            text.type = type;
+            const std::int32_t result = appendString(text, source);
+            return result < 0 ? result : f(text);
+        });
+    }
+
+    /// Checks raw text, reads it into a new text of encoding `type` and gives it to `f`; the check's failure,
+    /// or what `f` returns.
+    template <class In, class F>
+    static std::int32_t withRawText(const In* data, std::uint32_t count, _qrxUnicodeType type, F&& f) {
         std::size_t length = 0;
         const std::int32_t checked = checkedLength(data, count, &length);
         if (checked < 0) {
             return checked;
         }
         return guarded([&] {
-            Text next;
-            next.type = type;
-            appendTo(next, data, length);
-            return commit(std::move(next));
+            Text text;
+            text.type = type;
+            appendTo(text, data, length);
+            return f(text);
         });
+    }
+
+    template <class In>
+    std::int32_t assignRaw(_qrxUnicodeType type, const In* data, std::uint32_t count) {
+        Form form;
+        if (!formOf(type, &form)) {
+            return QRX_E_INVALIDARG;
+        }
+        return withRawText(data, count, type, [&](Text& next) { return commit(std::move(next)); });
     }
 
     template <class In>
@@ -505,19 +493,11 @@ private:
     /// Compares this text with `theirs`, which holds the other text in this object's form.
     std::int32_t compareWith(Text& theirs, std::int32_t* pResult, std::int32_t mode) {
         if (mode == kQRXCompareOrdinal) {
-            *pResult = withUnits(_text, [&](const auto& mine) {
-                const auto* other = &unitsLike(theirs, mine);
-                return compareByCodePoint(mine.text(), mine.size(), other->text(), other->size());
-            });
+            *pResult = compareOrdinal(_text, theirs);
             return 0;
         }
         if (mode == kQRXCompareIgnoreCase) {
-            Text theirs16;
-            theirs16.type = kUnicodeTypeUTF16;
-            withUnits(theirs, [&](const auto& units) { appendTo(theirs16, units.text(), units.size()); });
-            const std::u16string a = casemap::foldCase(toU16String(view16()));
-            const std::u16string b = casemap::foldCase(toU16String(theirs16.u16));
-            *pResult = compareByCodePoint(a.data(), a.size(), b.data(), b.size());
+            *pResult = compareIgnoringCase(view<unsigned short>(), theirs);
             return 0;
         }
         return QRX_E_INVALIDARG;
@@ -528,72 +508,16 @@ private:
         if (pResult == nullptr) {
             return QRX_E_POINTER;
         }
-        std::size_t length = 0;
-        const std::int32_t checked = checkedLength(data, count, &length);
-        if (checked < 0) {
-            return checked;
-        }
-        return guarded([&] {
-            Text theirs;
-            theirs.type = _text.type;
-            appendTo(theirs, data, length);
-            return compareWith(theirs, pResult, mode);
-        });
-    }
-
-    /// Searches this text for `what` (in this object's form) from code unit `start`.
-    std::int32_t findIn(Text& what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
-        if (!reverse && start < 0) {
-            return QRX_E_INVALIDARG;
-        }
-        return withUnits(_text, [&](const auto& mine) {
-            using Unit = UnitOf<decltype(mine)>;
-            const auto* needle = &unitsLike(what, mine);
-            const Unit* hay = mine.text();
-            const std::size_t size = mine.size();
-            const std::size_t length = needle->size();
-            if (length > size) {
-                return 0;
-            }
-            if (!reverse) {
-                const std::size_t from = static_cast<std::size_t>(start);
-                if (from > size) {
-                    return 0;
-                }
-                const Unit* found =
-                    std::search(hay + from, hay + size, needle->text(), needle->text() + length);
-                if (found != hay + size || length == 0) {
-                    *pPosition = static_cast<std::int32_t>(found - hay);
-                }
-                return 0;
-            }
-            std::size_t at = size - length;
-            if (start >= 0 && static_cast<std::size_t>(start) < at) {
-                at = static_cast<std::size_t>(start);
-            }
-            for (;;) {
-                if (std::equal(needle->text(), needle->text() + length, hay + at)) {
-                    *pPosition = static_cast<std::int32_t>(at);
-                    return 0;
-                }
-                if (at == 0) {
-                    return 0;
-                }
-                --at;
-            }
-        });
+        return withRawText(data, count, _text.type,
+                           [&](Text& theirs) { return compareWith(theirs, pResult, mode); });
     }
 
     std::int32_t findObject(IQRXString* what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
         if (pPosition == nullptr || what == nullptr) {
             return QRX_E_POINTER;
         }
-        return guarded([&] {
-            Text needle;
-            needle.type = _text.type;
-            const std::int32_t result = appendString(needle, what);
-            return result < 0 ? result : findIn(needle, start, pPosition, reverse);
-        });
+        return withTextOf(what, _text.type,
+                          [&](Text& needle) { return findText(_text, needle, start, pPosition, reverse); });
     }
 
     template <class In>
@@ -602,34 +526,8 @@ private:
         if (pPosition == nullptr) {
             return QRX_E_POINTER;
         }
-        std::size_t length = 0;
-        const std::int32_t checked = checkedLength(data, count, &length);
-        if (checked < 0) {
-            return checked;
-        }
-        return guarded([&] {
-            Text needle;
-            needle.type = _text.type;
-            appendTo(needle, data, length);
-            return findIn(needle, start, pPosition, reverse);
-        });
-    }
-
-    /// The character whose first code unit (of the held encoding) is at `index`.
-    std::int32_t characterAt(std::int32_t index, std::uint32_t* pCharacter, std::size_t* pOffset,
-                             std::size_t* pUsed) {
-        return withUnits(_text, [&](const auto& units) {
-            if (index < 0 || static_cast<std::size_t>(index) >= units.size()) {
-                return QRX_E_INVALIDARG;
-            }
-            const std::size_t at = static_cast<std::size_t>(index);
-            if (isTrailUnit(units.text()[at])) {
-                return QRX_E_INVALIDARG;
-            }
-            *pCharacter = decodeAt(units.text() + at, units.size() - at, pUsed);
-            *pOffset = at;
-            return 0;
-        });
+        return withRawText(data, count, _text.type,
+                           [&](Text& needle) { return findText(_text, needle, start, pPosition, reverse); });
     }
 
     template <class Unit>
@@ -640,7 +538,7 @@ private:
         std::uint32_t c = 0;
         std::size_t offset = 0;
         std::size_t used = 0;
-        const std::int32_t result = characterAt(index, &c, &offset, &used);
+        const std::int32_t result = characterAt(_text, index, &c, &offset, &used);
         if (result < 0) {
             return result;
         }
@@ -680,29 +578,20 @@ private:
         std::uint32_t old = 0;
         std::size_t offset = 0;
         std::size_t used = 0;
-        const std::int32_t result = characterAt(index, &old, &offset, &used);
+        const std::int32_t result = characterAt(_text, index, &old, &offset, &used);
         if (result < 0) {
             return result;
         }
         return guarded([&] {
             Text next;
             next.type = _text.type;
-            withUnits(_text, [&](const auto& units) {
-                auto* target = &unitsLike(next, units);
-                UnitOf<decltype(units)> encoded[4];
-                const std::size_t length = encodeAt(c, encoded);
-                target->append(units.text(), offset);
-                target->append(encoded, length);
-                target->append(units.text() + offset + used, units.size() - offset - used);
-            });
+            appendReplaced(_text, offset, used, c, next);
             return commit(std::move(next));
         });
     }
 
     Text _text;
-    bool _cached8 = false;
-    bool _cached16 = false;
-    bool _cached32 = false;
+    std::array<bool, 3> _kept{}; // by Form
     unsigned char* _external = nullptr;
     std::uint32_t _externalSize = 0;
     _qrxUnicodeType _externalType = kUnicodeTypeUTF8;

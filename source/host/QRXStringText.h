@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The text of a host string object: its units in one of three storage forms, conversions between the forms,
-// order by code point, and the checks of raw text that every operation makes. Internal to QRXString.cpp.
+// order by code point, and the checks of raw text that every operation makes. Internal to the string object
+// (QRXString.cpp, QRXStringSearch.cpp).
 #pragma once
 
 #include "QRXHost.h"
@@ -216,17 +217,28 @@ struct Text {
 template <class U>
 using UnitOf = std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<U>().text())>>;
 
-/// The units of `text` of the same form as `like`.
-template <class Like>
-auto& unitsLike(Text& text, const Like& /*like*/) {
-    using Unit = UnitOf<const Like&>;
-    if constexpr (std::is_same_v<Unit, unsigned char>) {
+/// The storage form of a unit type.
+template <class Unit>
+inline constexpr Form kFormOfUnit = std::is_same_v<Unit, unsigned char>    ? Form::utf8
+                                    : std::is_same_v<Unit, unsigned short> ? Form::utf16
+                                                                           : Form::utf32;
+
+/// The units of `text` of unit type `Unit`.
+template <class Unit>
+Units<Unit>& unitsOf(Text& text) {
+    if constexpr (kFormOfUnit<Unit> == Form::utf8) {
         return text.u8;
-    } else if constexpr (std::is_same_v<Unit, unsigned short>) {
+    } else if constexpr (kFormOfUnit<Unit> == Form::utf16) {
         return text.u16;
     } else {
         return text.u32;
     }
+}
+
+/// The units of `text` of the same form as `like`.
+template <class Like>
+auto& unitsLike(Text& text, const Like& /*like*/) {
+    return unitsOf<UnitOf<const Like&>>(text);
 }
 
 /// Calls `f` with the units of the text's own form.

@@ -1,27 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// Transcoding between UTF-8, UTF-16 and UTF-32, with ASCII fast paths and U+FFFD for ill-formed input.
+// Transcoding between UTF-8, UTF-16 and UTF-32 with U+FFFD for ill-formed input: the decoding and encoding
+// of single characters, and the conversions of whole texts built on them, which take their long runs of
+// ASCII and two-byte sequences through the vector paths of QRXUnicodeRuns.h.
 #include "QRXUnicode.h"
+#include "QRXUnicodeRuns.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
-
-// The ASCII fast paths test 16 bytes at a time with SSE2 where the target has it (every x86-64 build, and the
-// 32-bit Windows target, whose compiler does not enable it by default); elsewhere 8 bytes in a word.
-#if defined(__SSE2__) || defined(_M_X64)
-#define QRX_UNICODE_SSE2 1
-#include <emmintrin.h>
-#elif defined(__GNUC__) && defined(__i386__)
-#define QRX_UNICODE_SSE2 1
-#pragma GCC push_options
-#pragma GCC target("sse2")
-#include <emmintrin.h>
-#pragma GCC pop_options
-#define QRX_UNICODE_SSE2_TARGET __attribute__((target("sse2")))
-#endif
-#ifndef QRX_UNICODE_SSE2_TARGET
-#define QRX_UNICODE_SSE2_TARGET
-#endif
 
 namespace qrx::unicode {
 namespace {
@@ -30,213 +16,6 @@ constexpr std::size_t kNoRoom = static_cast<std::size_t>(-1);
 
 std::size_t scaled(std::size_t count, std::size_t factor) {
     return count > kNoRoom / factor ? kNoRoom : count * factor;
-}
-
-unsigned lowestSetBit(unsigned mask) {
-#if defined(__GNUC__)
-    return static_cast<unsigned>(__builtin_ctz(mask));
-#else
-    unsigned bit = 0;
-    while ((mask & 1u) == 0) {
-        mask >>= 1;
-        ++bit;
-    }
-    return bit;
-#endif
-}
-
-/// The length of the ASCII run at the start of `in` (up to `count` bytes).
-QRX_UNICODE_SSE2_TARGET std::size_t asciiPrefix(const unsigned char* in, std::size_t count) {
-    std::size_t i = 0;
-#if defined(QRX_UNICODE_SSE2)
-    while (count - i >= 16) {
-        const unsigned high = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))));
-        if (high != 0) {
-            return i + lowestSetBit(high);
-        }
-        i += 16;
-    }
-#else
-    while (count - i >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + i, sizeof word);
-        if ((word & 0x8080808080808080ull) != 0) {
-            break;
-        }
-        i += 8;
-    }
-#endif
-    while (i < count && in[i] < 0x80) {
-        ++i;
-    }
-    return i;
-}
-
-/// Copies the ASCII run at the start of `in` (up to `count` bytes) widened into `out`; returns its length.
-template <class U16>
-QRX_UNICODE_SSE2_TARGET std::size_t widenASCII(const unsigned char* in, std::size_t count, U16* out) {
-    std::size_t i = 0;
-#if defined(QRX_UNICODE_SSE2)
-    const __m128i zero = _mm_setzero_si128();
-    while (count - i >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-        if (high != 0) {
-            const unsigned run = lowestSetBit(high);
-            for (unsigned k = 0; k < run; ++k) {
-                out[i + k] = static_cast<U16>(in[i + k]);
-            }
-            return i + run;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-        i += 16;
-    }
-#else
-    while (count - i >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + i, sizeof word);
-        if ((word & 0x8080808080808080ull) != 0) {
-            break;
-        }
-        for (unsigned k = 0; k < 8; ++k) {
-            out[i + k] = static_cast<U16>(in[i + k]);
-        }
-        i += 8;
-    }
-#endif
-    while (i < count && in[i] < 0x80) {
-        out[i] = static_cast<U16>(in[i]);
-        ++i;
-    }
-    return i;
-}
-
-/// Copies the ASCII run at the start of `in` (up to `count` units) narrowed into `out`; returns its length.
-template <class U16>
-QRX_UNICODE_SSE2_TARGET std::size_t narrowASCII(const U16* in, std::size_t count, unsigned char* out) {
-    std::size_t i = 0;
-#if defined(QRX_UNICODE_SSE2)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i nonASCII = _mm_set1_epi16(static_cast<short>(0xFF80));
-    while (count - i >= 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-        // Every unit below 0x80 has no bit of 0xFF80 set; then packing narrows the units exactly.
-        const __m128i above = _mm_and_si128(_mm_or_si128(low, high), nonASCII);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF) {
-            break;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
-        i += 16;
-    }
-#else
-    while (count - i >= 4) {
-        std::uint64_t word = 0;
-        for (unsigned k = 0; k < 4; ++k) {
-            word |= static_cast<std::uint64_t>(in[i + k]) << (16 * k);
-        }
-        if ((word & 0xFF80FF80FF80FF80ull) != 0) {
-            break;
-        }
-        for (unsigned k = 0; k < 4; ++k) {
-            out[i + k] = static_cast<unsigned char>(in[i + k]);
-        }
-        i += 4;
-    }
-#endif
-    while (i < count && in[i] < 0x80) {
-        out[i] = static_cast<unsigned char>(in[i]);
-        ++i;
-    }
-    return i;
-}
-
-/// Converts blocks of 16 bytes that hold only ASCII and well-formed two-byte sequences (accented Latin,
-/// Greek, Cyrillic, Hebrew, Arabic), starting at `in`, with at least one byte after each block; returns the
-/// bytes taken and adds the units written to `*pWritten`. Stops at the first block that holds anything else.
-template <class U16>
-QRX_UNICODE_SSE2_TARGET std::size_t widenTwoByteBlocks(const unsigned char* in, std::size_t count, U16* out,
-                                                       std::size_t* pWritten) {
-    std::size_t i = 0;
-    std::size_t o = 0;
-#if defined(QRX_UNICODE_SSE2)
-    const __m128i trailMask = _mm_set1_epi8(static_cast<char>(0xC0));
-    const __m128i trailBits = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i leadBase = _mm_set1_epi8(static_cast<char>(0xC2));
-    const __m128i leadSpan = _mm_set1_epi8(static_cast<char>(0xDF - 0xC2));
-    const __m128i zero = _mm_setzero_si128();
-    while (count - i > 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-        const unsigned trail = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, trailMask), trailBits)));
-        // C2..DF: the byte less C2 is at most DF - C2, unsigned (a saturated subtraction leaves zero).
-        const __m128i offset = _mm_sub_epi8(bytes, leadBase);
-        const unsigned lead =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(offset, leadSpan), zero)));
-        // Every byte above 7F is a lead or a trail, and each trail follows a lead. A lead in the last byte
-        // has its trail in the next block: that block starts with the lead.
-        const unsigned size = (lead & 0x8000u) != 0 ? 15 : 16;
-        if ((lead | trail) != high || trail != ((lead << 1) & 0xFFFFu)) {
-            break;
-        }
-        for (unsigned k = 0; k < size; ++k) {
-            // Without branches, since ASCII and accented letters alternate unpredictably: all-ones `select`
-            // takes the two-byte value. A trail's unit is written over by the next character.
-            const std::uint32_t byte = in[i + k];
-            const std::uint32_t next = in[i + k + 1];
-            const std::uint32_t select = 0u - (byte >> 7);
-            const std::uint32_t pair = ((byte & 0x1F) << 6) | (next & 0x3F);
-            out[o] = static_cast<U16>(byte ^ ((byte ^ pair) & select));
-            o += 1u - static_cast<unsigned>((byte >> 6) == 2u);
-        }
-        i += size;
-    }
-#else
-    (void)in;
-    (void)count;
-    (void)out;
-#endif
-    *pWritten += o;
-    return i;
-}
-
-/// Converts blocks of 8 units below U+0800 (one or two bytes each in UTF-8) starting at `in`; returns the
-/// units taken and adds the bytes written to `*pWritten`. Stops at the first block that holds a larger unit.
-template <class U16>
-QRX_UNICODE_SSE2_TARGET std::size_t narrowTwoByteBlocks(const U16* in, std::size_t count, unsigned char* out,
-                                                        std::size_t* pWritten) {
-    std::size_t i = 0;
-    std::size_t o = 0;
-#if defined(QRX_UNICODE_SSE2)
-    const __m128i wide = _mm_set1_epi16(static_cast<short>(0xF800));
-    const __m128i zero = _mm_setzero_si128();
-    while (count - i >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, wide), zero)) != 0xFFFF) {
-            break;
-        }
-        for (unsigned k = 0; k < 8; ++k) {
-            // Without branches, as above: `twoBytes` is 1 for a unit that needs two. Both bytes are written;
-            // the second is written over when the unit needs only one.
-            const std::uint32_t unit = in[i + k];
-            const std::uint32_t twoBytes = ((unit + 0xFF80u) >> 16) & 1u; // unit >= 0x80, for unit < 0x10000
-            const std::uint32_t lead = 0xC0 | (unit >> 6);
-            out[o] = static_cast<unsigned char>(unit ^ ((unit ^ lead) & (0u - twoBytes)));
-            out[o + 1] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
-            o += 1 + twoBytes;
-        }
-        i += 8;
-    }
-#else
-    (void)in;
-    (void)count;
-    (void)out;
-#endif
-    *pWritten += o;
-    return i;
 }
 
 template <class U16>
@@ -276,13 +55,13 @@ std::size_t convert8To16(const unsigned char* in, std::size_t count, U16* out) {
     while (i < count) {
         const std::uint32_t lead = in[i];
         if (lead < 0x80) {
-            const std::size_t run = widenASCII(in + i, count - i, out + o);
+            const std::size_t run = runs::widenASCII(in + i, count - i, out + o);
             i += run;
             o += run;
             continue;
         }
         if (lead >= 0xC2 && lead <= 0xDF) {
-            const std::size_t taken = widenTwoByteBlocks(in + i, count - i, out + o, &o);
+            const std::size_t taken = runs::widenTwoByteBlocks(in + i, count - i, out + o, &o);
             if (taken != 0) {
                 i += taken;
                 continue;
@@ -328,13 +107,13 @@ std::size_t convert16To8(const U16* in, std::size_t count, unsigned char* out) {
     while (i < count) {
         const std::uint32_t unit = in[i];
         if (unit < 0x80) {
-            const std::size_t run = narrowASCII(in + i, count - i, out + o);
+            const std::size_t run = runs::narrowASCII(in + i, count - i, out + o);
             i += run;
             o += run;
             continue;
         }
         if (unit < 0x800) {
-            const std::size_t taken = narrowTwoByteBlocks(in + i, count - i, out + o, &o);
+            const std::size_t taken = runs::narrowTwoByteBlocks(in + i, count - i, out + o, &o);
             if (taken != 0) {
                 i += taken;
                 continue;
@@ -374,6 +153,21 @@ std::size_t convert32To16(const std::uint32_t* in, std::size_t count, U16* out) 
         o += encode16(isScalarValue(in[i]) ? in[i] : kReplacementCharacter, out + o);
     }
     return o;
+}
+
+/// A whole text in UTF-8: its units before the first zero unit (or all `count`), converted by `convert` into
+/// room for `most` of them.
+template <class In>
+std::string wholeUTF8(const In* text, std::size_t count, std::size_t (*most)(std::size_t),
+                      std::size_t (*convert)(const In*, std::size_t, unsigned char*)) {
+    const std::size_t length = textLength(text, count);
+    const std::size_t room = most(length);
+    if (room == kNoRoom) {
+        throw std::bad_alloc();
+    }
+    std::string result(room, '\0');
+    result.resize(convert(text, length, reinterpret_cast<unsigned char*>(&result[0])));
+    return result;
 }
 
 } // namespace
@@ -513,7 +307,7 @@ std::size_t utf8ToUTF8(const unsigned char* in, std::size_t count, unsigned char
     std::size_t i = 0;
     std::size_t o = 0;
     while (i < count) {
-        const std::size_t run = asciiPrefix(in + i, count - i);
+        const std::size_t run = runs::asciiPrefix(in + i, count - i);
         std::memcpy(out + o, in + i, run);
         i += run;
         o += run;
@@ -603,54 +397,15 @@ std::size_t utf32ToUTF32(const std::uint32_t* in, std::size_t count, std::uint32
 }
 
 std::string toUTF8(const unsigned char* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF8ForUTF8(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::string result(room, '\0');
-    result.resize(utf8ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
-    return result;
+    return wholeUTF8(text, count, maxUTF8ForUTF8, utf8ToUTF8);
 }
 
 std::string toUTF8(const unsigned short* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF8ForUTF16(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::string result(room, '\0');
-    result.resize(utf16ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
-    return result;
+    return wholeUTF8(text, count, maxUTF8ForUTF16, utf16ToUTF8);
 }
 
 std::string toUTF8(const std::uint32_t* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF8ForUTF32(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::string result(room, '\0');
-    result.resize(utf32ToUTF8(text, length, reinterpret_cast<unsigned char*>(&result[0])));
-    return result;
-}
-
-std::u16string toUTF16(const unsigned char* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    std::u16string result(maxUTF16ForUTF8(length), u'\0');
-    result.resize(convert8To16(text, length, &result[0]));
-    return result;
-}
-
-std::u16string toUTF16(const std::uint32_t* text, std::size_t count) {
-    const std::size_t length = textLength(text, count);
-    const std::size_t room = maxUTF16ForUTF32(length);
-    if (room == kNoRoom) {
-        throw std::bad_alloc();
-    }
-    std::u16string result(room, u'\0');
-    result.resize(convert32To16(text, length, &result[0]));
-    return result;
+    return wholeUTF8(text, count, maxUTF8ForUTF32, utf32ToUTF8);
 }
 
 } // namespace qrx::unicode

@@ -68,12 +68,10 @@ std::size_t utf32ToUTF8(const std::uint32_t* in, std::size_t count, unsigned cha
 std::size_t utf32ToUTF16(const std::uint32_t* in, std::size_t count, unsigned short* out);
 std::size_t utf32ToUTF32(const std::uint32_t* in, std::size_t count, std::uint32_t* out);
 
-/// Whole-text conversions: the text ends at its first zero unit or after `count` units, whichever comes
-/// first. Throw std::bad_alloc when memory runs out.
+/// Whole-text conversions to UTF-8: the text ends at its first zero unit or after `count` units, whichever
+/// comes first. Throw std::bad_alloc when memory runs out.
 std::string toUTF8(const unsigned char* text, std::size_t count);
 std::string toUTF8(const unsigned short* text, std::size_t count);
 std::string toUTF8(const std::uint32_t* text, std::size_t count);
-std::u16string toUTF16(const unsigned char* text, std::size_t count);
-std::u16string toUTF16(const std::uint32_t* text, std::size_t count);
 
 } // namespace qrx::unicode

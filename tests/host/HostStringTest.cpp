@@ -2,6 +2,8 @@
 // The reference host's string objects: assignment, conversion, counts, appending, comparison, search, single
 // characters, external buffers.
 #include "HostStringSupport.h"
+#include "RecordingHost.h"
+#include "ZAVMediaTestText.h"
 
 #include <cstring>
 
@@ -254,6 +256,59 @@ TEST_F(HostStringTest, AppendsConvertIntoTheHeldEncoding) {
     }
 }
 
+TEST_F(HostStringTest, AnotherHostsObjectIsReadWholeThroughItsGetters) {
+    const std::string text = "a text of another host, longer than a vector block";
+    zavtest::RecordingHost other;
+    for (const _qrxUnicodeType held : kAllTypes) {
+        SCOPED_TRACE(typeName(held));
+        StringPtr foreign(other.makeString(kUnicodeTypeUTF16, text));
+        StringPtr target = make(u8"[", held);
+        ASSERT_EQ(target->Append(foreign.get()), 0);
+        EXPECT_EQ(utf8(target.get()), "[" + text);
+        std::int32_t order = 7;
+        ASSERT_EQ(target->Compare(foreign.get(), &order, kQRXCompareOrdinal), 0);
+        EXPECT_EQ(order, -1); // '[' sorts before 'a'
+        std::int32_t at = -1;
+        ASSERT_EQ(target->FindString(foreign.get(), 0, &at), 0);
+        EXPECT_EQ(at, 1);
+        ASSERT_EQ(target->Assign(held, foreign.get()), 0);
+        EXPECT_EQ(utf8(target.get()), text);
+        ASSERT_EQ(target->Compare(foreign.get(), &order, kQRXCompareIgnoreCase), 0);
+        EXPECT_EQ(order, 0);
+    }
+}
+
+TEST_F(HostStringTest, AnObjectWhoseTextCannotBeReadFailsTheOperationAndChangesNothing) {
+    // Another host's object is read through its getters: their failure is the operation's.
+    constexpr std::int32_t kFailure = static_cast<std::int32_t>(0x80041234u);
+    const struct {
+        const char* name;
+        std::int32_t (*operation)(IQRXString* target, IQRXString* unreadable, std::int32_t* pOut);
+    } cases[] = {
+        {"Assign",
+         [](IQRXString* t, IQRXString* u, std::int32_t*) { return t->Assign(kUnicodeTypeUTF8, u); }},
+        {"Append", [](IQRXString* t, IQRXString* u, std::int32_t*) { return t->Append(u); }},
+        {"Compare", [](IQRXString* t, IQRXString* u,
+                       std::int32_t* out) { return t->Compare(u, out, kQRXCompareOrdinal); }},
+        {"FindString",
+         [](IQRXString* t, IQRXString* u, std::int32_t* out) { return t->FindString(u, 0, out); }},
+        {"FindStringReverse",
+         [](IQRXString* t, IQRXString* u, std::int32_t* out) { return t->FindStringReverse(u, -1, out); }},
+    };
+    for (const auto& c : cases) {
+        for (const _qrxUnicodeType held : kAllTypes) {
+            SCOPED_TRACE(std::string(c.name) + " on an object held in " + typeName(held));
+            StringPtr target = make(u8"kept", held);
+            StringPtr unreadable(new zavtest::FailingString(kUnicodeTypeUTF16, kFailure));
+            std::int32_t out = -7;
+            EXPECT_EQ(c.operation(target.get(), unreadable.get(), &out), kFailure);
+            EXPECT_EQ(out, -7);
+            EXPECT_EQ(target->GetUnicodeType(), held);
+            EXPECT_EQ(utf32(target.get()), U"kept");
+        }
+    }
+}
+
 /// Gives the sign of a comparison result.
 int sign(std::int32_t value) {
     return value < 0 ? -1 : (value > 0 ? 1 : 0);
@@ -429,6 +484,8 @@ TEST_F(HostStringTest, SearchesGivePositionsInUnitsOfTheHeldEncoding) {
         EXPECT_EQ(at, -1);
         ASSERT_EQ(string->FindStringUTF8(nullptr, 0, 3, &at), 0);
         EXPECT_EQ(at, 3);
+        ASSERT_EQ(string->FindStringUTF8(nullptr, 0, c.length, &at), 0); // the empty text at the end
+        EXPECT_EQ(at, c.length);
         const unsigned char abz[] = {'a', 'b', 0};
         at = -1;
         ASSERT_EQ(string->FindStringUTF8(abz, 3, 0, &at), 0);

@@ -188,6 +188,42 @@ TEST_F(ListingOrderTreeTest, FatOrderIsTheDirectorysOwnOrder) {
 }
 #endif
 
+TEST_F(ListingOrderTreeTest, ABacklogCountsWhatASearchHasStillToGive) {
+    // A search that read its directory whole says how many entries it has still to give, and at most how
+    // many units their names hold, after each entry; one that reads as it goes (Windows' own) says 0.
+    _tree.makeDirectory("many/sub");
+    for (int i = 0; i < 40; ++i) {
+        _tree.makeFile("many/take_" + std::to_string(i * 7 % 40) + (i % 3 == 0 ? "_scène.wav" : ".mxf"), "x");
+    }
+    const bool whole = fs::currentSystem() == fs::System::Posix;
+    for (const fs::FindDetail detail :
+         {fs::FindDetail::NameOnly, fs::FindDetail::Kind, fs::FindDetail::Full}) {
+        SCOPED_TRACE(static_cast<int>(detail));
+        fs::FindHandle handle;
+        fs::FindData data;
+        ASSERT_EQ(fs::findFirstFile(at("many\\*").c_str(), handle, data, detail), 0u);
+        std::vector<fs::FindBacklog> said{fs::findBacklog(handle)};
+        std::vector<std::size_t> units{0};
+        while (fs::findNextFile(handle, data) == 0) {
+            for (std::size_t& left : units) {
+                left += data.fileName.size();
+            }
+            units.push_back(0);
+            said.push_back(fs::findBacklog(handle));
+        }
+        ASSERT_EQ(said.size(), 43u) << "\".\", \"..\", sub and 40 files";
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            SCOPED_TRACE("after entry " + std::to_string(i));
+            EXPECT_EQ(said[i].entries, whole ? said.size() - 1 - i : 0u);
+            if (whole) {
+                EXPECT_GE(said[i].units, units[i]);
+            } else {
+                EXPECT_EQ(said[i].units, 0u);
+            }
+        }
+    }
+}
+
 TEST_F(ListingOrderTreeTest, NamesThatDifferOnlyInCaseGiveOneAnswerWithoutAWildcard) {
     _tree.makeDirectory("cased");
     for (const char* name : {"clip.WAV", "Clip.wav", "CLIP.wav"}) {

@@ -9,6 +9,8 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 namespace UTIL {
 namespace {
@@ -41,8 +43,42 @@ unsigned char* nameFrom(IQRXString* moduleName) {
     return name;
 }
 
-constexpr unsigned short kEmptyUTF16[] = {0};
-constexpr std::uint32_t kEmptyUTF32[] = {0};
+/// The module name of a Write with a format of wide units (UTF-16 or UTF-32), and the sink call of that
+/// width. The name is converted when made, before the caller starts its argument list, so that a failure is
+/// thrown and nothing written; an unnamed logger gives the empty name and makes no host call.
+template <class Unit>
+class WideModuleName {
+public:
+    explicit WideModuleName(const unsigned char* moduleName) {
+        if (!ZAV_ASSERT(gpLogger != NULL)) {
+            throw ZAV_E_NOSTRING; // not started: no string class object to convert the name with
+        }
+        if (moduleName == nullptr) {
+            return;
+        }
+        _name.emplace(moduleName);
+        if constexpr (std::is_same_v<Unit, unsigned short>) {
+            _name->ConvertTo(kUnicodeTypeUTF16);
+            _text = _name->GetUTF16String();
+        } else {
+            _name->ConvertTo(kUnicodeTypeUTF32);
+            _text = _name->GetUTF32String();
+        }
+    }
+
+    void log(_qrxDebugLevel level, const Unit* format, va_list args) const {
+        if constexpr (std::is_same_v<Unit, unsigned short>) {
+            gpLogger->LogVUTF16(level, _text, format, args);
+        } else {
+            gpLogger->LogVUTF32(level, _text, format, args);
+        }
+    }
+
+private:
+    static constexpr Unit kEmpty[] = {0};
+    std::optional<ZAVString> _name;
+    const Unit* _text = kEmpty;
+};
 
 } // namespace
 
@@ -100,42 +136,18 @@ void ZAVLogger::Write(_qrxDebugLevel level, const unsigned char* format, ...) {
 }
 
 void ZAVLogger::Write(_qrxDebugLevel level, const unsigned short* format, ...) {
-    if (!ZAV_ASSERT(gpLogger != NULL)) {
-        throw ZAV_E_NOSTRING; // not started: no string class object to convert the name with
-    }
-    if (_moduleName == nullptr) {
-        va_list args;
-        va_start(args, format);
-        gpLogger->LogVUTF16(level, kEmptyUTF16, format, args);
-        va_end(args);
-        return;
-    }
-    ZAVString name(_moduleName);
-    name.ConvertTo(kUnicodeTypeUTF16);
-    const auto* module = name.GetUTF16String();
+    const WideModuleName<unsigned short> module(_moduleName);
     va_list args;
     va_start(args, format);
-    gpLogger->LogVUTF16(level, module, format, args);
+    module.log(level, format, args);
     va_end(args);
 }
 
 void ZAVLogger::Write(_qrxDebugLevel level, const std::uint32_t* format, ...) {
-    if (!ZAV_ASSERT(gpLogger != NULL)) {
-        throw ZAV_E_NOSTRING; // not started: no string class object to convert the name with
-    }
-    if (_moduleName == nullptr) {
-        va_list args;
-        va_start(args, format);
-        gpLogger->LogVUTF32(level, kEmptyUTF32, format, args);
-        va_end(args);
-        return;
-    }
-    ZAVString name(_moduleName);
-    name.ConvertTo(kUnicodeTypeUTF32);
-    const auto* module = name.GetUTF32String();
+    const WideModuleName<std::uint32_t> module(_moduleName);
     va_list args;
     va_start(args, format);
-    gpLogger->LogVUTF32(level, module, format, args);
+    module.log(level, format, args);
     va_end(args);
 }
 

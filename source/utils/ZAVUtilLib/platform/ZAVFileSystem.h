@@ -107,6 +107,12 @@ enum class FindDetail {
               ///< POSIX from the directory read; a status call only for a link or an unknown type)
 };
 
+/// What a search has still to give (findBacklog).
+struct FindBacklog {
+    std::size_t entries = 0;
+    std::size_t units = 0;
+};
+
 class FindHandle;
 std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data,
                             FindDetail detail = FindDetail::Full);
@@ -134,6 +140,7 @@ private:
     friend std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, FindData& data,
                                        FindDetail detail);
     friend std::uint32_t findNextFile(FindHandle& handle, FindData& data);
+    friend FindBacklog findBacklog(const FindHandle& handle) noexcept;
     std::unique_ptr<State> _state;
 };
 
@@ -179,6 +186,11 @@ std::uint32_t findFirstFile(const unsigned short* pattern, FindHandle& handle, F
 /// FindNextFileW: the next entry of the search in `handle`; kErrorNoMoreFiles at the end (the handle stays
 /// open), kErrorInvalidHandle for an empty handle.
 std::uint32_t findNextFile(FindHandle& handle, FindData& data);
+
+/// What a search that read its directory whole has still to give after the entry it gave last: the
+/// entries and, at most, the units of their names. Both 0 where the search reads as it goes (a directory
+/// in its own order, Windows' own search). A caller that copies the entries reserves its room by it.
+FindBacklog findBacklog(const FindHandle& handle) noexcept;
 
 /// FindClose: ends the search in `handle` (the same as handle.reset()).
 inline void findClose(FindHandle& handle) noexcept {

@@ -89,14 +89,19 @@ public:
     /// cannot hold more (65,536 blocks) or the name is longer. Throws only std::bad_alloc.
     bool add(const Text16& name, unsigned char type = 0) { return add(name.data(), name.size(), type); }
     bool add(const unsigned short* units, std::size_t size, unsigned char type = 0, std::uint32_t value = 0);
-    /// Orders the names by compareNames. The sort compares keys made once per name and level: each name's
-    /// upper-cased units, twelve at a time as three 64-bit words, so that most comparisons read no name.
+    /// Orders the names by compareNames. The sort orders keys made once per name and level, each name's
+    /// upper-cased units four at a time in one 64-bit word, by radix, so that most names are read once a
+    /// level and compared by none; short runs are ordered by compareNames. Takes 20 bytes a name while it
+    /// runs, which the thread keeps for its next sort up to 2.5 MiB. Throws only std::bad_alloc, every
+    /// name then still held, in some order.
     void sortByCollation();
     /// Gives back the storage that growing left unused (the last block and the positions, by copies of the
     /// exact size). Throws only std::bad_alloc, the listing then as it was.
     void shrinkToFit();
     /// The number of names.
     std::size_t size() const { return _positions.size(); }
+    /// The units of all the names together.
+    std::size_t unitCount() const { return _units; }
     /// The name at `index` (below size()).
     Name at(std::size_t index) const { return nameAt(_positions[index]); }
     /// The bytes the listing holds in its storage.
@@ -106,13 +111,18 @@ private:
     /// A position: the block's index in the upper 16 bits, the unit's index in the block below them.
     static constexpr unsigned kBlockBits = 16;
     static constexpr std::size_t kMaxBlockUnits = std::size_t{1} << kBlockBits;
+    const unsigned short* unitsAt(std::uint32_t position) const {
+        return _blocks[position >> kBlockBits].units.get() + (position & (kMaxBlockUnits - 1));
+    }
     Name nameAt(std::uint32_t position) const {
-        const unsigned short* head =
-            _blocks[position >> kBlockBits].units.get() + (position & (kMaxBlockUnits - 1));
+        const unsigned short* head = unitsAt(position);
         const auto size = static_cast<std::size_t>(*head & kMaxNameUnits);
         const std::uint32_t value = _values ? head[size + 1] | static_cast<std::uint32_t>(head[size + 2]) << 16 : 0;
         return {head + 1, size, static_cast<unsigned char>(*head >> 12), value};
     }
+    /// The units that the `count` names at `positions` share in upper case, all of them holding at least
+    /// `known` units equal so: at least `known`.
+    std::size_t sharedPrefix(const std::uint32_t* positions, std::size_t count, std::size_t known) const;
     struct Block {
         std::unique_ptr<unsigned short[]> units;
         std::size_t capacity = 0;
@@ -120,6 +130,7 @@ private:
     };
     std::vector<Block> _blocks;
     std::vector<std::uint32_t> _positions;
+    std::size_t _units = 0;
     bool _values = false;
 };
 

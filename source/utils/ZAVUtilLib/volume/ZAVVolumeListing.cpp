@@ -63,6 +63,12 @@ void readDirectory(const Text16& searchPath, bool details, const fs::NamePattern
     if (error == zav::kErrorFileNotFound) {
         return; // nothing matched
     }
+    if (error == zav::kErrorSuccess && filter == nullptr) {
+        // A listing read whole says how much it holds: the copy is made in room reserved once, not grown.
+        const fs::FindBacklog backlog = fs::findBacklog(handle);
+        out.entries.reserve(out.entries.size() + 1 + backlog.entries);
+        out.text.reserve(out.text.size() + data.fileName.size() + backlog.units + 1 + backlog.entries);
+    }
     while (error == zav::kErrorSuccess) {
         if (dots || !isDotName(data.fileName)) {
             const bool directory = (data.attributes & fs::kAttributeDirectory) != 0;
