@@ -147,6 +147,30 @@ TEST_F(DriveMappingTest, LibrarySinkAndToolPlaceEveryPathOnTheSameFile) {
     }
 }
 
+// Of names equal in any case, each user takes the first in ordinal order of the Windows forms: VARIANT
+// before Variant before variant. Natively the three are files of their own; on Windows (and under wine)
+// they are one file, which the last writing fills.
+TEST_F(DriveMappingTest, OfNamesEqualInAnyCaseEveryUserTakesTheFirstInOrdinalOrder) {
+    for (const auto& [name, content] : {std::pair<const char*, const char*>{"Variant.log", "1"},
+                                        {"VARIANT.log", "22"},
+                                        {"variant.log", "333"}}) {
+        _tree.makeFile(std::string("drive/dir/") + name, content);
+    }
+    const std::string expected = _posix ? "drive/dir/VARIANT.log" : "drive/dir/Variant.log";
+    const std::uint64_t size = _posix ? 2 : 3;
+    const std::string path = spelled("{R}dir\\vArIaNt.log");
+    fs::FileAttributeData data;
+    ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(path).c_str(), data), zav::kErrorSuccess) << "library";
+    EXPECT_EQ(data.fileSize, size) << "library";
+    const std::string toolPath = zavutil::toLibraryPath(_tree.path("drive/dir/vArIaNt.log").u8string());
+    ASSERT_EQ(fs::getFileAttributesEx(zavtest::utf16(toolPath).c_str(), data), zav::kErrorSuccess)
+        << toolPath;
+    EXPECT_EQ(data.fileSize, size) << "tool: " << toolPath;
+    ASSERT_EQ(setLogFile(path), 0) << "sink";
+    EXPECT_EQ(_sink->Log(kDebugLevelInfo, zavtest::u8("m"), zavtest::u8("variant")), 0);
+    EXPECT_NE(readAll(_tree.path(expected)).find("m: variant"), std::string::npos) << "sink";
+}
+
 // ".." at a drive's root stays there. Natively the drive is drive/; on Windows the tree is a directory of
 // its drive, so ".." leaves drive/ for the tree's root.
 TEST_F(DriveMappingTest, DotDotAtTheDriveRootStaysOnTheDrive) {
