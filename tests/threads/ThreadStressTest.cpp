@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -285,6 +286,82 @@ TEST_F(ThreadStressTest, VolumesListDifferentDirectoriesAtOnce) {
             failures.fetch_add(1);
         }
     });
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(QRXHostLiveObjectCount(), before);
+}
+
+TEST_F(ThreadStressTest, ThreadsThatUseAVolumeAndEndOneAfterAnotherLeaveTheHeapWhole) {
+    // A volume keeps per-thread room from call to call (the path of DirExists, the listing sort's working
+    // arrays), freed when the thread ends. Threads that look up and list a directory and end, eight at a time
+    // for a third of a second, while two others fill the memory that ending threads give back: what a thread
+    // frees at its end must be its own (room freed after its memory was taken again breaks the heap).
+    constexpr int kFiles = 40; // past the sort's short runs, so that its working arrays are kept
+    TempTree tree;
+    tree.makeDirectory("root/d/sub");
+    for (int file = 0; file < kFiles; ++file) {
+        tree.makeFile("root/d/f" + std::to_string(file) + ".txt", "x");
+    }
+    const UTIL::fs::Text16 rootText = tree.windowsPath("root");
+    const std::uint32_t before = QRXHostLiveObjectCount();
+    std::atomic<int> wrong{0};
+    std::atomic<int> failures{0};
+    const auto useVolume = [&] {
+        try {
+            IQRXString* root = nullptr;
+            ZAVString::CreateString(&root);
+            const ZAVString rootOwner(root, 1);
+            CheckResult(root->AssignUTF16(kUnicodeTypeUTF16, rootText.c_str(),
+                                          static_cast<std::uint32_t>(rootText.size())));
+            UTIL::ZAVVolume volume(root);
+            const ZAVString dir(units<unsigned char>("d").data());
+            const ZAVString sub(units<unsigned char>("SUB").data());
+            if (volume.ChangeDir(dir.InArg()) != 0 || !volume.DirExists(sub.InArg())) {
+                wrong.fetch_add(1);
+                return;
+            }
+            const ZAVString pattern(units<unsigned char>("*.txt").data());
+            int count = 0;
+            std::uint32_t cookie = 0;
+            for (IQRXString* name = volume.GetFirstFile(pattern.InArg(), cookie); name != nullptr;
+                 name = volume.GetNextFile(cookie)) {
+                const ZAVString owner(name, 1);
+                ++count;
+            }
+            if (count != kFiles) {
+                wrong.fetch_add(1);
+            }
+        } catch (...) {
+            failures.fetch_add(1);
+        }
+    };
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> fillers;
+    for (int f = 0; f < 2; ++f) {
+        fillers.emplace_back([&] {
+            std::vector<std::string> held;
+            for (std::size_t i = 0; !stop.load(); ++i) {
+                held.emplace_back(16 + i % 48, 'x'); // the sizes of the per-thread objects themselves
+                if (held.size() > 256) {
+                    held.erase(held.begin(), held.begin() + 128);
+                }
+            }
+        });
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    for (int round = 0; std::chrono::steady_clock::now() < end || round < 3; ++round) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back(useVolume);
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    stop = true;
+    for (std::thread& filler : fillers) {
+        filler.join();
+    }
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(QRXHostLiveObjectCount(), before);

@@ -3,6 +3,7 @@
 #include "platform/ZAVNameIndex.h"
 
 #include "ZAVFileNameCodec.h"
+#include "ZAVPerThread.h"
 
 #include <algorithm>
 #include <utility>
@@ -119,9 +120,9 @@ void NameIndex::lookUp(const char* spelled, std::size_t size, NameMatch& match) 
     match.found = false;
     // A plain name is hashed and compared as its bytes; any other, and any entry that is not plain, through
     // the Windows forms.
-    thread_local Text16 name;
-    thread_local Text16 candidate;
-    thread_local Text16 best;
+    ZAV_PER_THREAD(Text16, name);
+    ZAV_PER_THREAD(Text16, candidate);
+    ZAV_PER_THREAD(Text16, best);
     const bool plain = plainName(spelled, size);
     if (!plain) {
         zav::decodeDiskName(spelled, size, name);

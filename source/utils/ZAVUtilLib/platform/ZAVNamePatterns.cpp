@@ -3,6 +3,7 @@
 #include "platform/ZAVNamePatterns.h"
 
 #include "ZAVFileNameCodec.h"
+#include "ZAVPerThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -503,7 +504,7 @@ void NameListing::sortByCollation() {
     }
     // The working arrays are kept by the thread for its next sort when they are not large: a program that
     // lists directories one after another then takes no fresh pages from the system for each.
-    thread_local SortScratch kept;
+    ZAV_PER_THREAD(SortScratch, kept);
     SortScratch scratch = std::move(kept);
     if (scratch.capacity < count) {
         scratch = SortScratch();

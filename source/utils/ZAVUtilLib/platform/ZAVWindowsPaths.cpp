@@ -3,6 +3,7 @@
 #include "platform/ZAVWindowsPaths.h"
 
 #include "ZAVFileNameCodec.h"
+#include "ZAVPerThread.h"
 
 #include <cstring>
 #include <utility>
@@ -231,7 +232,7 @@ bool directPosixPathFor(const unsigned short* path, const zav::DriveMap& map, st
     if (directory.empty()) {
         return false;
     }
-    thread_local DirectoryPart part;
+    ZAV_PER_THREAD(DirectoryPart, part);
     if (fromDirectoryPart(part, path, directory, posix, lastStart, lastSize)) {
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include "core/ZAVAssert.h"
 #include "volume/ZAVVolumeInternal.h"
+#include "ZAVPerThread.h"
 
 #include <cstddef>
 #include <string>
@@ -86,7 +87,7 @@ IQRXString* ZAVVolume::GetFullPath() const {
 }
 
 _qrxBool ZAVVolume::DirExists(IQRXString* dirName) const {
-    thread_local Text16 path; // its storage reused from call to call
+    ZAV_PER_THREAD(Text16, path); // its storage reused from call to call
     if (path.capacity() > kKeptPathUnits) {
         Text16().swap(path);
     }

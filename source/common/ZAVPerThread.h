@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: Apache-2.0
+// ZAV_PER_THREAD: an object of the calling thread's own that has a destructor, kept from call to call. A
+// thread_local everywhere but on Windows, where mingw-w64's emulated thread-locals may free their storage at
+// a thread's end before the destructor of the object in it runs; that destructor then frees memory that
+// another thread has taken since, and the heap breaks. There the object lives in a fiber-local slot whose
+// callback deletes it when the thread ends (and, for every thread, when the module is unloaded).
+#pragma once
+
+#if defined(_WIN32)
+
+#include "ZAVWindows.h"
+
+#include <memory>
+#include <new>
+
+namespace zav {
+
+/// One object of type `T` a thread, made on its first `get()`.
+template <class T>
+class PerThread {
+public:
+    PerThread() : _slot(FlsAlloc(&PerThread::destroy)) {}
+    /// At the module's unloading: freeing the slot deletes each thread's object.
+    ~PerThread() {
+        if (_slot != FLS_OUT_OF_INDEXES) {
+            FlsFree(_slot);
+        }
+    }
+    PerThread(const PerThread&) = delete;
+    PerThread& operator=(const PerThread&) = delete;
+
+    /// The calling thread's object; throws std::bad_alloc when it cannot be made.
+    T& get() {
+        if (_slot == FLS_OUT_OF_INDEXES) {
+            throw std::bad_alloc();
+        }
+        if (void* mine = FlsGetValue(_slot)) {
+            return *static_cast<T*>(mine);
+        }
+        std::unique_ptr<T> made(new T());
+        if (!FlsSetValue(_slot, made.get())) {
+            throw std::bad_alloc();
+        }
+        return *made.release();
+    }
+
+private:
+    static void WINAPI destroy(void* object) { delete static_cast<T*>(object); }
+
+    DWORD _slot;
+};
+
+} // namespace zav
+
+/// Declares `name` in a function body: the calling thread's own `Type`, made on first use.
+#define ZAV_PER_THREAD(Type, name)                                                                            \
+    static ::zav::PerThread<Type> name##OfEachThread;                                                         \
+    Type& name = name##OfEachThread.get()
+
+#else
+
+#define ZAV_PER_THREAD(Type, name) thread_local Type name
+
+#endif
