@@ -3,9 +3,10 @@
 //
 // Technique: group commit with a leader. Each call builds its line in a buffer of its own thread, then
 // takes the sink's spin lock (_lock) for a few instructions. With no write in progress it writes its line
-// at once from that buffer (writeAtOnce). Otherwise it appends the line to the batch that waits (_pending)
-// and waits for the write that will carry it: the first call of a batch leads it and, once the write before
-// has ended, swaps it into _inFlight and writes it in one append (writeBatches); the other calls only wait.
+// at once from that buffer (writeAtOnce). Otherwise it links a Waiter of its own stack, which points at its
+// line, to the batch that waits (_pending) and waits for the write that will carry it: the first call of a
+// batch leads it and, once the write before has ended, swaps it into _inFlight, gathers its lines and
+// writes them in one append (writeBatches); the other calls only wait.
 // One write is in progress at a time (_writing), so a line is in the file before its call returns and lines
 // reach the file in the order their calls took the lock.
 //
@@ -38,13 +39,17 @@
 //   file but the one in use. What it takes is closed once the spin lock is let go, never under it.
 //
 // Costs that shaped it (bench/README.md has the figures): the lock is a spin lock because a sleeping lock
-// would wake a thread for nearly every line; a line written at once is not copied; the batch keeps its
-// file's count from write to write, sparing a shared counter's round trip per batch. A line that joins a
-// batch is copied into it under the lock, and the batch's buffer grows there when it must (it keeps its room
-// from write to write, so that is rare); gathering the lines from their callers' buffers with one writev
-// instead was measured no faster, and the file's lock kept through batches that follow one another saved
-// three system calls a batch for no change in lines per second.
+// would wake a thread for nearly every line, and it is held for a few instructions only: nothing is copied,
+// allocated or freed under it (a line joins a batch by one link; the writing thread gathers the batch's
+// lines into room of its own, _gathered, once the lock is let go, and files let go of close after it). A
+// line written at once, or alone in its batch, is not copied at all. The batch keeps its file's count from
+// write to write, sparing a shared counter's round trip per batch. The file's lock kept through batches
+// that follow one another saved three system calls a batch for no change in lines per second: not kept.
+//
+// Tests see the sink through QRXLogSinkProbe.h: its state under the lock, and a hold on its writes from a
+// given number on (one relaxed load per write while none is set).
 #include "QRXLogSink.h"
+#include "QRXLogSinkProbe.h"
 #include "QRXFormat.h"
 #include "QRXLogLine.h"
 #include "QRXObject.h"
@@ -202,17 +207,23 @@ public:
             }
             std::string opened = file.place();
             auto shared = std::make_shared<LogFile>(std::move(file));
+            // What the lock lets go of (the file switched away from, when idle) closes once it is let go.
             Released released;
-            std::lock_guard<SpinLock> guard(_lock);
-            if (_shutDown) {
+            bool shutDown = false;
+            {
+                std::lock_guard<SpinLock> guard(_lock);
+                shutDown = _shutDown;
+                if (!shutDown) {
+                    // Lines that took the file in use still go there, in the write in progress or in the
+                    // batch that waits for it; the file closes after them.
+                    _file.swap(shared);
+                    letGoOfFilesSwitchedFrom(released);
+                }
+            }
+            if (shutDown) {
                 gLogFileFailure = name + ": the sink is shut down";
                 return QRX_E_FAIL;
             }
-            // Lines that took the file in use still go there, in the write in progress or in the batch that
-            // waits for it; the file closes after them.
-            _file.swap(shared);
-            letGoOfFilesSwitchedFrom(released);
-            _path = std::move(name);
             gLogFileOpened = std::move(opened);
             return 0;
         } catch (const std::bad_alloc&) {
@@ -270,7 +281,10 @@ public:
 private:
     /// A call whose line waits in a batch; lives on its caller's stack until the batch is written.
     struct Waiter {
-        std::size_t end = 0; ///< the offset just past its line in the batch's bytes
+        const char* line = nullptr; ///< its line, in its caller's buffer
+        std::size_t size = 0;
+        Waiter* next = nullptr; ///< the next line of its batch
+        std::size_t end = 0;    ///< the offset just past its line in the gathered write; the writer's
         /// The call's result when its line failed to reach the file, else 0; set by the writing thread, only
         /// when its write fell short, before the batch's completion shows (so a write that succeeds touches
         /// no waiter).
@@ -280,10 +294,14 @@ private:
         bool asleep = false; ///< the leading call sleeps in the kernel; under the lock
     };
 
-    /// Lines that go out in one write, in the order their calls took the file, to the file they took.
+    /// Lines that go out in one write, in the order their calls took the file, to the file they took: a
+    /// list of its calls' waiters, each line still in its caller's buffer, so that joining a batch links a
+    /// waiter and copies nothing.
     struct Batch {
-        std::string bytes;
-        std::vector<Waiter*> waiters;
+        Waiter* first = nullptr;
+        Waiter* last = nullptr;
+        std::uint32_t count = 0; ///< its lines
+        bool empty() const { return first == nullptr; }
         /// The file its lines go to; kept from write to write while it is the file in use.
         std::shared_ptr<LogFile> file;
         bool leaderAsleep = false; ///< the call that leads it sleeps in the kernel
@@ -329,7 +347,7 @@ private:
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
         std::unique_lock<SpinLock> hold(_lock);
-        if (_file && _writing == Writing::none && _pending.waiters.empty() && _asideWriters == 0) {
+        if (_file && _writing == Writing::none && _pending.empty() && _asideWriters == 0) {
             return writeAtOnce(hold, line, size);
         }
         return commitQueued(hold, line, size);
@@ -347,6 +365,9 @@ private:
         }
         LogFile* file = _lineFile.get();
         hold.unlock();
+        if (__builtin_expect(_holdFrom.load(std::memory_order_relaxed) != 0, 0)) {
+            waitWhileHeld(number);
+        }
         const bool written = file->append(line, size) == size;
         const std::int32_t result = written ? 0 : writeResult(file->lastError());
         if (!written) {
@@ -364,23 +385,27 @@ private:
         if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
             return writeAside(hold, line, size);
         }
-        if (_writing == Writing::none && _pending.waiters.empty()) {
+        if (_writing == Writing::none && _pending.empty()) {
             return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
         }
-        // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
-        _pending.waiters.reserve(_pending.waiters.size() + 1);
-        _pending.bytes.append(line, size);
+        // The line stays in this thread's buffer, which lasts until the call returns: only the waiter is
+        // linked here, and the writing thread gathers the lines once the lock is let go.
         Waiter me;
-        me.end = _pending.bytes.size();
-        if (_pending.waiters.empty()) {
+        me.line = line;
+        me.size = size;
+        if (_pending.empty()) {
             // The batch keeps its file from write to write: taking a count only when the file changed
             // spares a shared counter's round trip between processors for every batch.
             if (_pending.file != _file) {
                 _pending.file = _file; // the slot held no other file (letGoOfFilesSwitchedFrom)
             }
             me.leads = true;
+            _pending.first = &me;
+        } else {
+            _pending.last->next = &me;
         }
-        _pending.waiters.push_back(&me);
+        _pending.last = &me;
+        ++_pending.count;
         const std::uint32_t number = _started + 1;
         if (_writing == Writing::none) {
             // The write before has ended and nobody has taken the batch yet: this thread writes it.
@@ -397,7 +422,7 @@ private:
     bool switchedFromWorkOutstanding() const {
         const bool oldWrite = (_writing == Writing::line && _lineFile != _file) ||
                               (_writing == Writing::batch && _inFlight.file != _file);
-        const bool oldBatch = !_pending.waiters.empty() && _pending.file != _file;
+        const bool oldBatch = !_pending.empty() && _pending.file != _file;
         return oldWrite || oldBatch;
     }
 
@@ -433,29 +458,17 @@ private:
             // Until the write's completion shows, _inFlight belongs to this thread alone; it holds the file.
             LogFile* file = _inFlight.file.get();
             hold.unlock();
-            const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
-            if (written < _inFlight.bytes.size()) {
-                const std::int32_t failure = writeResult(file->lastError());
-                noteWriteFailure(*file);
-                for (Waiter* waiter : _inFlight.waiters) {
-                    // The waiter's call may return once the completion shows: it is not touched after that.
-                    if (waiter->end > written) {
-                        waiter->failure = failure;
-                    }
-                }
+            if (__builtin_expect(_holdFrom.load(std::memory_order_relaxed) != 0, 0)) {
+                waitWhileHeld(number);
             }
-            _inFlight.waiters.clear();
-            _inFlight.bytes.clear();
-            if (_inFlight.bytes.capacity() > kLargestKeptBatch) {
-                std::string().swap(_inFlight.bytes);
-            }
+            writeInFlight(*file);
             hold.lock();
             const bool wake = showCompleted(number);
             // The last write to a file switched away from: closed below, once the lock is let go.
             Released released;
             letGoOfFilesSwitchedFrom(released);
             const bool closing = released.any();
-            const bool more = !_pending.waiters.empty() && _pending.leaderAsleep;
+            const bool more = !_pending.empty() && _pending.leaderAsleep;
             if (!more || closing) {
                 hold.unlock();
             }
@@ -468,11 +481,66 @@ private:
             if (closing) {
                 released = Released();
                 hold.lock();
-                if (_writing != Writing::none || _pending.waiters.empty()) {
+                if (_writing != Writing::none || _pending.empty()) {
                     hold.unlock(); // taken meanwhile
                     return;
                 }
             }
+        }
+    }
+
+    /// Writes the lines of _inFlight to `file` (the lock not held; the batch is this thread's until its
+    /// completion shows), gathered into one append; a line that did not reach the file fails its call. The
+    /// callers' buffers last until then: each call waits for this write.
+    void writeInFlight(LogFile& file) {
+        Waiter* const first = _inFlight.first;
+        _inFlight.first = nullptr; // the slot keeps its file
+        _inFlight.last = nullptr;
+        _inFlight.count = 0;
+        if (first->next == nullptr) {
+            // A batch of one line is written from its caller's buffer.
+            if (file.append(first->line, first->size) != first->size) {
+                first->failure = writeResult(file.lastError());
+                noteWriteFailure(file);
+            }
+            return;
+        }
+        bool gathered = true;
+        try {
+            _gathered.clear();
+            for (Waiter* waiter = first; waiter != nullptr; waiter = waiter->next) {
+                _gathered.append(waiter->line, waiter->size);
+                waiter->end = _gathered.size();
+            }
+        } catch (const std::bad_alloc&) {
+            gathered = false;
+        }
+        if (gathered) {
+            const std::size_t written = file.append(_gathered.data(), _gathered.size());
+            if (written < _gathered.size()) {
+                const std::int32_t failure = writeResult(file.lastError());
+                noteWriteFailure(file);
+                for (Waiter* waiter = first; waiter != nullptr; waiter = waiter->next) {
+                    // The waiter's call may return once the completion shows: it is not touched after that.
+                    if (waiter->end > written) {
+                        waiter->failure = failure;
+                    }
+                }
+            }
+        } else {
+            // No room to gather them: line by line, none after the first that fails, so that the lines
+            // that reach the file are still those before a failure.
+            std::int32_t failure = 0;
+            for (Waiter* waiter = first; waiter != nullptr; waiter = waiter->next) {
+                if (failure == 0 && file.append(waiter->line, waiter->size) != waiter->size) {
+                    failure = writeResult(file.lastError());
+                    noteWriteFailure(file);
+                }
+                waiter->failure = failure;
+            }
+        }
+        if (_gathered.capacity() > kLargestKeptBatch) {
+            std::string().swap(_gathered);
         }
     }
 
@@ -497,7 +565,7 @@ private:
     /// that an idle slot holds no file but the one in use, and a file switched away from closes as soon as
     /// the last line that took it is written.
     void letGoOfFilesSwitchedFrom(Released& released) {
-        if (_pending.waiters.empty() && _pending.file != _file) {
+        if (_pending.empty() && _pending.file != _file) {
             released.files[0] = std::move(_pending.file);
         }
         if (_writing != Writing::batch && _inFlight.file != _file) {
@@ -511,7 +579,7 @@ private:
     /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
     [[gnu::always_inline]] void finishWrite(std::uint32_t number) {
         _lock.lock();
-        if (__builtin_expect(_lineFile != _file || !_pending.waiters.empty(), 0)) {
+        if (__builtin_expect(_lineFile != _file || !_pending.empty(), 0)) {
             std::unique_lock<SpinLock> hold(_lock, std::adopt_lock);
             finishWriteAfterOthers(hold, number);
             return;
@@ -529,7 +597,7 @@ private:
         // Closed once the lock is let go, if switched away from during the write.
         Released released;
         letGoOfFilesSwitchedFrom(released);
-        if (!_pending.waiters.empty() && _pending.leaderAsleep) {
+        if (!_pending.empty() && _pending.leaderAsleep) {
             // A batch collected meanwhile, and the call that leads it sleeps: this thread writes it.
             if (wake) {
                 wakeWaiters(_completed[number % 2].value);
@@ -608,8 +676,10 @@ private:
                     me->asleep = true;
                     _pending.leaderAsleep = true;
                 }
+                _asleep.fetch_add(1, std::memory_order_relaxed);
             }
             waitWhileEquals(_completed[number % 2].value, seen);
+            _asleep.fetch_sub(1, std::memory_order_relaxed);
             if (completed(number)) {
                 return;
             }
@@ -636,6 +706,36 @@ private:
         }
     }
 
+public:
+    /// The sink's state for QRXLogSinkGetState.
+    QRXLogSinkState state() {
+        std::lock_guard<SpinLock> guard(_lock);
+        QRXLogSinkState state{};
+        state.writesStarted = _started;
+        state.writing = static_cast<std::uint32_t>(_writing);
+        state.waiting = _pending.count;
+        state.asleep = _asleep.load(std::memory_order_relaxed);
+        state.held = _heldWrite.load(std::memory_order_acquire);
+        return state;
+    }
+    /// Holds each write numbered `fromWrite` or later before it starts, until a later call holds from
+    /// another number or from 0 (none).
+    void holdWrites(std::uint32_t fromWrite) { _holdFrom.store(fromWrite, std::memory_order_release); }
+
+private:
+    /// Waits while write `number` is held by holdWrites (the lock not held).
+    [[gnu::noinline]] void waitWhileHeld(std::uint32_t number) {
+        for (;;) {
+            const std::uint32_t from = _holdFrom.load(std::memory_order_acquire);
+            if (from == 0 || static_cast<std::int32_t>(number - from) < 0) {
+                break;
+            }
+            _heldWrite.store(number, std::memory_order_release);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        _heldWrite.store(0, std::memory_order_release);
+    }
+
     /// How long a wait spins on the words before it yields between readings: one or two writes (the spin
     /// of 128 pauses that it replaces took as long here).
     static constexpr std::chrono::nanoseconds kSpinBeforeYield{4000};
@@ -651,7 +751,6 @@ private:
     const std::uint32_t _mode; ///< how SetLogFile treats a file (kQRXLogFile...)
     alignas(64) SpinLock _lock; ///< guards everything below up to _completed
     std::shared_ptr<LogFile> _file;
-    std::string _path;
     bool _shutDown = false;
     /// The write in progress (one at a time): none, a line written at once, or _inFlight.
     enum class Writing { none, line, batch } _writing = Writing::none;
@@ -662,6 +761,9 @@ private:
     std::shared_ptr<LogFile> _lineFile;
     Batch _pending;  ///< the lines that wait for the write in progress
     Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
+    /// The room in which the writing thread gathers a batch's lines; the thread whose write is in progress
+    /// alone touches it.
+    std::string _gathered;
     /// Calls writing beside a file switched away from (writeAside); the file in use takes no other write
     /// while there are any.
     std::uint32_t _asideWriters = 0;
@@ -670,6 +772,10 @@ private:
     /// The number of the last completed write of each parity; read without the lock.
     Word _completed[2];
     alignas(64) std::atomic<std::uint32_t> _level{kDebugLevelInfo};
+    /// Read with _level by every write, written only by holdWrites: the first write held, 0 for none.
+    std::atomic<std::uint32_t> _holdFrom{0};
+    std::atomic<std::uint32_t> _heldWrite{0}; ///< the write that waits in waitWhileHeld, 0 for none
+    std::atomic<std::uint32_t> _asleep{0};    ///< calls asleep in waitWhileEquals
 };
 
 } // namespace
@@ -685,6 +791,24 @@ std::int32_t createLogSink(std::uint32_t mode, IQRXLogger** ppSink) {
 }
 
 } // namespace qrx
+
+std::int32_t QRXLogSinkGetState(IQRXLogger* sink, QRXLogSinkState* pState) {
+    auto* own = dynamic_cast<qrx::LogSink*>(sink);
+    if (own == nullptr || pState == nullptr) {
+        return QRX_E_INVALIDARG;
+    }
+    *pState = own->state();
+    return 0;
+}
+
+std::int32_t QRXLogSinkHoldWrites(IQRXLogger* sink, std::uint32_t fromWrite) {
+    auto* own = dynamic_cast<qrx::LogSink*>(sink);
+    if (own == nullptr) {
+        return QRX_E_INVALIDARG;
+    }
+    own->holdWrites(fromWrite);
+    return 0;
+}
 
 const char* QRXLogFileFailure() {
     return qrx::gLogFileFailure.c_str();
