@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference host's log sink: one line per message, handed to the system before its call returns.
+// The reference host's log sink: one line per message, handed to the system before its call returns. One
+// concern, the sink's calls and the group commit that carries their lines, kept in one unit with what a
+// line's path calls (the file's opening is QRXLogSinkFile.cpp).
 //
 // Technique: group commit with a leader. Each call builds its line in a buffer of its own thread, then
 // takes the sink's spin lock (_lock) for a few instructions. With no write in progress it writes its line
@@ -54,9 +56,12 @@
 #include "QRXLogLine.h"
 #include "QRXObject.h"
 #include "QRXSpinLock.h"
-// The printf engine, the line's text and the platform's file calls are compiled with the sink: a line's
+// The printf engine, the line's text and the platform's per-line calls are compiled with the sink: a line's
 // work stays within this unit, its common conversions inline into the building of its text, and its write
-// into the sink's. (The engine and the line's text come first, before windows.h and its macros.)
+// into the sink's. Measured: the engine and the line's text as units of their own made 8 threads 27%
+// slower (1,250 ns a line against 982, medians of 10 interleaved runs, ranges 1,220-1,276 and 873-1,163 ns)
+// and 1 thread no different (2,434 against 2,410 ns); bench/README.md has the runs. (The engine and the
+// line's text come first, before windows.h and its macros.)
 #include "QRXFormat.inc"
 #include "QRXLogLine.inc"
 #if defined(_WIN32)
@@ -77,72 +82,12 @@
 #include <vector>
 
 namespace qrx {
-LogFile::LogFile(LogFile&& other) noexcept
-    : _handle(std::exchange(other._handle, kClosed)), _knownEnd(std::exchange(other._knownEnd, -1)),
-      _endsInLineEnd(std::exchange(other._endsInLineEnd, true)), _error(std::exchange(other._error, 0)),
-      _place(std::move(other._place)) {}
-
-LogFile& LogFile::operator=(LogFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        _handle = std::exchange(other._handle, kClosed);
-        _knownEnd = std::exchange(other._knownEnd, -1);
-        _endsInLineEnd = std::exchange(other._endsInLineEnd, true);
-        _error = std::exchange(other._error, 0);
-        _place = std::move(other._place);
-    }
-    return *this;
-}
-
-LogFile::~LogFile() {
-    close();
-}
-
 namespace {
 
 /// Why the last SetLogFile of this thread failed; empty after a success.
 thread_local std::string gLogFileFailure;
 /// The file that the last SetLogFile of this thread opened; empty after a failure.
 thread_local std::string gLogFileOpened;
-
-/// Why the first line of the process that could not be written failed: set once, then only read.
-std::string gWriteFailure;
-/// 0 while every line was written, 1 while gWriteFailure is being set, 2 once it is set.
-std::atomic<int> gWriteFailureState{0};
-
-/// The result of a write that failed with the system's error `error`.
-std::int32_t writeResult(int error) {
-#if defined(_WIN32)
-    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
-        return QRX_E_DISKFULL;
-    }
-    if (error == ERROR_FILE_TOO_LARGE) {
-        return QRX_E_FILETOOLARGE;
-    }
-#else
-    if (error == ENOSPC || error == EDQUOT) {
-        return QRX_E_DISKFULL;
-    }
-    if (error == EFBIG) {
-        return QRX_E_FILETOOLARGE;
-    }
-#endif
-    return QRX_E_FAIL;
-}
-
-/// Keeps the first write failure of the process, for QRXLogWriteFailure. Never throws.
-void noteWriteFailure(const LogFile& file) {
-    int expected = 0;
-    if (!gWriteFailureState.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
-        return;
-    }
-    try {
-        gWriteFailure = file.place() + ": a line cannot be written: " + systemErrorText(file.lastError());
-    } catch (...) {
-        gWriteFailure.clear();
-    }
-    gWriteFailureState.store(2, std::memory_order_release);
-}
 
 /// The text of a host string object in UTF-8, read in the encoding it holds; false when it has none.
 bool stringText(IQRXString* string, std::string* pText) {
@@ -816,8 +761,4 @@ const char* QRXLogFileFailure() {
 
 const char* QRXLogFileOpened() {
     return qrx::gLogFileOpened.c_str();
-}
-
-const char* QRXLogWriteFailure() {
-    return qrx::gWriteFailureState.load(std::memory_order_acquire) == 2 ? qrx::gWriteFailure.c_str() : "";
 }
