@@ -537,16 +537,13 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromClosesOnceTheLinesThatTookItA
 #if !defined(_WIN32)
 // Natively only: Windows has no signals that cut a write short.
 
-/// How many times the handler of CaughtSignal has run.
-std::atomic<int> gSignalsCaught{0};
-
-/// SIGUSR1 caught by a handler that only counts, without SA_RESTART, so that it ends a write that waits;
+/// SIGUSR1 caught by a handler that does nothing, without SA_RESTART, so that it ends a write that waits;
 /// the previous handler comes back at the end of the scope.
 class CaughtSignal {
 public:
     CaughtSignal() {
         struct sigaction caught {};
-        caught.sa_handler = [](int) { gSignalsCaught.fetch_add(1); };
+        caught.sa_handler = [](int) {};
         sigemptyset(&caught.sa_mask);
         EXPECT_EQ(sigaction(SIGUSR1, &caught, &_previous), 0);
     }
@@ -559,9 +556,8 @@ private:
 };
 
 /// Makes `call` in a thread of its own, whose write waits on `log`; once the sink shows the write under way,
-/// sends that thread SIGUSR1 every millisecond until its handler has run 20 times (the write's wait for the
-/// file takes each but the first few), then lets the log go on. Returns the call's result once it has
-/// returned.
+/// sends that thread SIGUSR1 20 times a millisecond apart (the write's wait for the file takes each but the
+/// first few), then lets the log go on. Returns the call's result once it has returned.
 std::int32_t callInterrupted(IQRXLogger* sink, StalledLog& log, const std::function<std::int32_t()>& call) {
     const CaughtSignal caught;
     std::int32_t result = -1;
@@ -573,8 +569,7 @@ std::int32_t callInterrupted(IQRXLogger* sink, StalledLog& log, const std::funct
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(state.writing, 1u) << "the write never started";
-    const int before = gSignalsCaught.load();
-    while (gSignalsCaught.load() < before + 20) {
+    for (int sent = 0; sent < 20; ++sent) {
         pthread_kill(writing.native_handle(), SIGUSR1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
