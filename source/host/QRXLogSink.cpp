@@ -5,10 +5,10 @@
 //
 // Technique: group commit with a leader. Each call builds its line in a buffer of its own thread, then
 // takes the sink's spin lock (_lock) for a few instructions. With no write in progress it writes its line
-// at once from that buffer (writeAtOnce). Otherwise it links a Waiter of its own stack, which points at its
-// line, to the batch that waits (_pending) and waits for the write that will carry it: the first call of a
-// batch leads it and, once the write before has ended, swaps it into _inFlight, gathers its lines and
-// writes them in one append (writeBatches); the other calls only wait.
+// at once from that buffer (writeAtOnce). Otherwise it adds a Waiter of its own stack, which points at its
+// line, to the batch that waits (_pending, at most kMostLines lines) and waits for the write that will carry
+// it: the first call of a batch leads it and, once the write before has ended, swaps it into _inFlight,
+// gathers its lines and writes them in one append (writeBatches); the other calls only wait.
 // One write is in progress at a time (_writing), so a line is in the file before its call returns and lines
 // reach the file in the order their calls took the lock.
 //
@@ -17,7 +17,7 @@
 // calls of the write in progress on the other. A wait spins on its word for one or two writes, then yields,
 // and after kSpin (many writes) sleeps in the kernel (waitWhileEquals), after setting _sleeping[n % 2]
 // under the lock so that the completion, shown under the same lock, wakes it (showCompleted). A leader that
-// sleeps sets _pending.leaderAsleep: the thread whose write ends then writes that batch itself, so the file
+// sleeps sets _pending->leaderAsleep: the thread whose write ends then writes that batch itself, so the file
 // never idles for a thread to wake up; an awake caller of the batch may also take it once it has waited
 // past its spin (a leader that lost its processor). Before taking a batch a call waits kGather: a caller of
 // the write that just ended may come back with its next line meanwhile and write the batch with that line
@@ -26,7 +26,7 @@
 // Invariants, the lock held:
 // - _writing: at most one thread is writing, either a line at once (to _lineFile) or _inFlight; that
 //   slot and the file's LogFile belong to that thread alone until its completion shows.
-// - _pending is empty, or it has a leader and goes to _pending.file; it is written only after the write in
+// - _pending is empty, or it has a leader and goes to _pending->file; it is written only after the write in
 //   progress, and some thread always writes it: its leader, an awake caller, or the thread of the write
 //   before when its leader sleeps.
 // - A Waiter lives on its caller's stack and is touched by the writing thread only before the completion
@@ -42,7 +42,7 @@
 //
 // Costs that shaped it (bench/README.md has the figures): the lock is a spin lock because a sleeping lock
 // would wake a thread for nearly every line, and it is held for a few instructions only: nothing is copied,
-// allocated or freed under it (a line joins a batch by one link; the writing thread gathers the batch's
+// allocated or freed under it (a line joins a batch by one pointer; the writing thread gathers the batch's
 // lines into room of its own, _gathered, once the lock is let go, and files let go of close after it). A
 // line written at once, or alone in its batch, is not copied at all. The batch keeps its file's count from
 // write to write, sparing a shared counter's round trip per batch. The file's lock kept through batches
@@ -228,8 +228,6 @@ private:
     struct Waiter {
         const char* line = nullptr; ///< its line, in its caller's buffer
         std::size_t size = 0;
-        Waiter* next = nullptr; ///< the next line of its batch
-        std::size_t end = 0;    ///< the offset just past its line in the gathered write; the writer's
         /// The call's result when its line failed to reach the file, else 0; set by the writing thread, only
         /// when its write fell short, before the batch's completion shows (so a write that succeeds touches
         /// no waiter).
@@ -239,14 +237,17 @@ private:
         bool asleep = false; ///< the leading call sleeps in the kernel; under the lock
     };
 
-    /// Lines that go out in one write, in the order their calls took the file, to the file they took: a
-    /// list of its calls' waiters, each line still in its caller's buffer, so that joining a batch links a
-    /// waiter and copies nothing.
+    /// The most lines of one batch; a call that finds the batch full waits for the next.
+    static constexpr std::uint32_t kMostLines = 64;
+
+    /// Lines that go out in one write, in the order their calls took the file, to the file they took: its
+    /// calls' waiters, each line still in its caller's buffer, so that joining a batch stores one pointer
+    /// and copies nothing. The pointers are the sink's own memory, not the callers' stacks, which a write
+    /// under the lock would take from the processors that spin on them.
     struct Batch {
-        Waiter* first = nullptr;
-        Waiter* last = nullptr;
+        Waiter* waiters[kMostLines];
         std::uint32_t count = 0; ///< its lines
-        bool empty() const { return first == nullptr; }
+        bool empty() const { return count == 0; }
         /// The file its lines go to; kept from write to write while it is the file in use.
         std::shared_ptr<LogFile> file;
         bool leaderAsleep = false; ///< the call that leads it sleeps in the kernel
@@ -292,7 +293,7 @@ private:
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
         std::unique_lock<SpinLock> hold(_lock);
-        if (_file && _writing == Writing::none && _pending.empty() && _asideWriters == 0) {
+        if (_file && _writing == Writing::none && _pending->empty() && _asideWriters == 0) {
             return writeAtOnce(hold, line, size);
         }
         return commitQueued(hold, line, size);
@@ -324,33 +325,44 @@ private:
 
     /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
     [[gnu::noinline]] std::int32_t commitQueued(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
-        if (!_file) {
-            return 1;
-        }
-        if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
-            return writeAside(hold, line, size);
-        }
-        if (_writing == Writing::none && _pending.empty()) {
-            return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
+        for (;;) {
+            if (!_file) {
+                return 1;
+            }
+            if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
+                return writeAside(hold, line, size);
+            }
+            if (_writing == Writing::none && _pending->empty()) {
+                return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
+            }
+            if (_pending->count < kMostLines) {
+                break;
+            }
+            // The batch is full: this line goes in a later one, once this one is taken. Its write starts
+            // when the write in progress ends, which this call waits for as the batch's calls do.
+            if (_writing == Writing::none) {
+                writeBatches(hold);
+            } else {
+                const std::uint32_t inProgress = _started;
+                hold.unlock();
+                waitForWrite(inProgress, nullptr);
+            }
+            hold.lock();
         }
         // The line stays in this thread's buffer, which lasts until the call returns: only the waiter is
-        // linked here, and the writing thread gathers the lines once the lock is let go.
+        // stored here, and the writing thread gathers the lines once the lock is let go.
         Waiter me;
         me.line = line;
         me.size = size;
-        if (_pending.empty()) {
+        if (_pending->empty()) {
             // The batch keeps its file from write to write: taking a count only when the file changed
             // spares a shared counter's round trip between processors for every batch.
-            if (_pending.file != _file) {
-                _pending.file = _file; // the slot held no other file (letGoOfFilesSwitchedFrom)
+            if (_pending->file != _file) {
+                _pending->file = _file; // the slot held no other file (letGoOfFilesSwitchedFrom)
             }
             me.leads = true;
-            _pending.first = &me;
-        } else {
-            _pending.last->next = &me;
         }
-        _pending.last = &me;
-        ++_pending.count;
+        _pending->waiters[_pending->count++] = &me;
         const std::uint32_t number = _started + 1;
         if (_writing == Writing::none) {
             // The write before has ended and nobody has taken the batch yet: this thread writes it.
@@ -366,8 +378,8 @@ private:
     /// Their lines may wait long (a file that stalls); a line for the file in use does not wait for them.
     bool switchedFromWorkOutstanding() const {
         const bool oldWrite = (_writing == Writing::line && _lineFile != _file) ||
-                              (_writing == Writing::batch && _inFlight.file != _file);
-        const bool oldBatch = !_pending.empty() && _pending.file != _file;
+                              (_writing == Writing::batch && _inFlight->file != _file);
+        const bool oldBatch = !_pending->empty() && _pending->file != _file;
         return oldWrite || oldBatch;
     }
 
@@ -399,9 +411,9 @@ private:
             _writing = Writing::batch;
             const std::uint32_t number = ++_started;
             std::swap(_pending, _inFlight);
-            _pending.leaderAsleep = false;
+            _pending->leaderAsleep = false;
             // Until the write's completion shows, _inFlight belongs to this thread alone; it holds the file.
-            LogFile* file = _inFlight.file.get();
+            LogFile* file = _inFlight->file.get();
             hold.unlock();
             if (__builtin_expect(_holdFrom.load(std::memory_order_relaxed) != 0, 0)) {
                 waitWhileHeld(number);
@@ -413,7 +425,7 @@ private:
             Released released;
             letGoOfFilesSwitchedFrom(released);
             const bool closing = released.any();
-            const bool more = !_pending.empty() && _pending.leaderAsleep;
+            const bool more = !_pending->empty() && _pending->leaderAsleep;
             if (!more || closing) {
                 hold.unlock();
             }
@@ -426,7 +438,7 @@ private:
             if (closing) {
                 released = Released();
                 hold.lock();
-                if (_writing != Writing::none || _pending.empty()) {
+                if (_writing != Writing::none || _pending->empty()) {
                     hold.unlock(); // taken meanwhile
                     return;
                 }
@@ -438,11 +450,11 @@ private:
     /// completion shows), gathered into one append; a line that did not reach the file fails its call. The
     /// callers' buffers last until then: each call waits for this write.
     void writeInFlight(LogFile& file) {
-        Waiter* const first = _inFlight.first;
-        _inFlight.first = nullptr; // the slot keeps its file
-        _inFlight.last = nullptr;
-        _inFlight.count = 0;
-        if (first->next == nullptr) {
+        Waiter* const* const waiters = _inFlight->waiters;
+        const std::uint32_t count = _inFlight->count;
+        _inFlight->count = 0; // the slot keeps its file
+        Waiter* const first = waiters[0];
+        if (count == 1) {
             // A batch of one line is written from its caller's buffer.
             if (file.append(first->line, first->size) != first->size) {
                 first->failure = writeResult(file.lastError());
@@ -453,9 +465,8 @@ private:
         bool gathered = true;
         try {
             _gathered.clear();
-            for (Waiter* waiter = first; waiter != nullptr; waiter = waiter->next) {
-                _gathered.append(waiter->line, waiter->size);
-                waiter->end = _gathered.size();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                _gathered.append(waiters[i]->line, waiters[i]->size);
             }
         } catch (const std::bad_alloc&) {
             gathered = false;
@@ -465,10 +476,12 @@ private:
             if (written < _gathered.size()) {
                 const std::int32_t failure = writeResult(file.lastError());
                 noteWriteFailure(file);
-                for (Waiter* waiter = first; waiter != nullptr; waiter = waiter->next) {
+                std::size_t end = 0; // just past each line in the gathered bytes
+                for (std::uint32_t i = 0; i < count; ++i) {
                     // The waiter's call may return once the completion shows: it is not touched after that.
-                    if (waiter->end > written) {
-                        waiter->failure = failure;
+                    end += waiters[i]->size;
+                    if (end > written) {
+                        waiters[i]->failure = failure;
                     }
                 }
             }
@@ -476,7 +489,8 @@ private:
             // No room to gather them: line by line, none after the first that fails, so that the lines
             // that reach the file are still those before a failure.
             std::int32_t failure = 0;
-            for (Waiter* waiter = first; waiter != nullptr; waiter = waiter->next) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                Waiter* waiter = waiters[i];
                 if (failure == 0 && file.append(waiter->line, waiter->size) != waiter->size) {
                     failure = writeResult(file.lastError());
                     noteWriteFailure(file);
@@ -510,11 +524,11 @@ private:
     /// that an idle slot holds no file but the one in use, and a file switched away from closes as soon as
     /// the last line that took it is written.
     void letGoOfFilesSwitchedFrom(Released& released) {
-        if (_pending.empty() && _pending.file != _file) {
-            released.files[0] = std::move(_pending.file);
+        if (_pending->empty() && _pending->file != _file) {
+            released.files[0] = std::move(_pending->file);
         }
-        if (_writing != Writing::batch && _inFlight.file != _file) {
-            released.files[1] = std::move(_inFlight.file);
+        if (_writing != Writing::batch && _inFlight->file != _file) {
+            released.files[1] = std::move(_inFlight->file);
         }
         if (_writing != Writing::line && _lineFile != _file) {
             released.files[2] = std::move(_lineFile);
@@ -524,7 +538,7 @@ private:
     /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
     [[gnu::always_inline]] void finishWrite(std::uint32_t number) {
         _lock.lock();
-        if (__builtin_expect(_lineFile != _file || !_pending.empty(), 0)) {
+        if (__builtin_expect(_lineFile != _file || !_pending->empty(), 0)) {
             std::unique_lock<SpinLock> hold(_lock, std::adopt_lock);
             finishWriteAfterOthers(hold, number);
             return;
@@ -542,7 +556,7 @@ private:
         // Closed once the lock is let go, if switched away from during the write.
         Released released;
         letGoOfFilesSwitchedFrom(released);
-        if (!_pending.empty() && _pending.leaderAsleep) {
+        if (!_pending->empty() && _pending->leaderAsleep) {
             // A batch collected meanwhile, and the call that leads it sleeps: this thread writes it.
             if (wake) {
                 wakeWaiters(_completed[number % 2].value);
@@ -619,7 +633,7 @@ private:
                 _sleeping[number % 2] = true;
                 if (me != nullptr && me->leads && waiting) {
                     me->asleep = true;
-                    _pending.leaderAsleep = true;
+                    _pending->leaderAsleep = true;
                 }
                 _asleep.fetch_add(1, std::memory_order_relaxed);
             }
@@ -633,7 +647,7 @@ private:
             if (me != nullptr && me->asleep) {
                 me->asleep = false;
                 if (_started + 1 == number) {
-                    _pending.leaderAsleep = false;
+                    _pending->leaderAsleep = false;
                 }
             }
             mayTake = me != nullptr && _started + 1 == number;
@@ -658,7 +672,7 @@ public:
         QRXLogSinkState state{};
         state.writesStarted = _started;
         state.writing = static_cast<std::uint32_t>(_writing);
-        state.waiting = _pending.count;
+        state.waiting = _pending->count;
         state.asleep = _asleep.load(std::memory_order_relaxed);
         state.held = _heldWrite.load(std::memory_order_acquire);
         return state;
@@ -697,15 +711,16 @@ private:
     alignas(64) SpinLock _lock; ///< guards everything below up to _completed
     std::shared_ptr<LogFile> _file;
     bool _shutDown = false;
-    /// The write in progress (one at a time): none, a line written at once, or _inFlight.
+    /// The write in progress (one at a time): none, a line written at once, or _inFlight->
     enum class Writing { none, line, batch } _writing = Writing::none;
     std::uint32_t _started = 0; ///< the number of the last write started
     /// Calls sleep for the next completion shown in _completed[i].
     bool _sleeping[2] = {false, false};
     /// The file of the lines written at once; kept from line to line while it is the file in use.
     std::shared_ptr<LogFile> _lineFile;
-    Batch _pending;  ///< the lines that wait for the write in progress
-    Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
+    Batch _batches[2];
+    Batch* _pending = &_batches[0];  ///< the lines that wait for the write in progress
+    Batch* _inFlight = &_batches[1]; ///< the lines of the write in progress
     /// The room in which the writing thread gathers a batch's lines; the thread whose write is in progress
     /// alone touches it.
     std::string _gathered;

@@ -373,6 +373,38 @@ TEST_F(HostLogSinkThreadTest, ABatchHeldUntilTheNextBatchsCallsSleepIsFollowedBy
     expectEachWrittenLineOnce({path}, results);
 }
 
+TEST_F(HostLogSinkThreadTest, CallsBeyondWhatABatchHoldsWaitForTheNextBatch) {
+    // A line written at once is held while more calls come than one batch holds (64 lines): the batch
+    // fills, the others wait for the write before it to end, and once released every call returns with its
+    // line in the file once.
+    const std::string path = _directory + "/full-batch.log";
+    ASSERT_EQ(setLogFile(path), 0);
+    constexpr int kCalls = 80;
+    const std::uint32_t first = sinkState().writesStarted + 1;
+    ASSERT_EQ(QRXLogSinkHoldWrites(_sink, first), 0);
+    std::vector<std::int32_t> returned(kCalls, -1);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { returned[0] = logLine(0, 0); });
+    const bool held = waitForSink("the line written at once held", [&](const QRXLogSinkState& s) { return s.held == first; });
+    for (int t = 1; t < kCalls; ++t) {
+        threads.emplace_back([&, t] { returned[static_cast<std::size_t>(t)] = logLine(t, 0); });
+    }
+    const bool full = held && waitForSink("a full batch, and every other call asleep", [](const QRXLogSinkState& s) {
+        return s.waiting == 64 && s.asleep == kCalls - 1;
+    });
+    ASSERT_EQ(QRXLogSinkHoldWrites(_sink, 0), 0);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_TRUE(full);
+    EXPECT_EQ(returned, std::vector<std::int32_t>(kCalls, 0));
+    std::map<LineId, std::int32_t> results;
+    for (int t = 0; t < kCalls; ++t) {
+        results[{t, 0}] = returned[static_cast<std::size_t>(t)];
+    }
+    expectEachWrittenLineOnce({path}, results);
+}
+
 TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClosesWhenThatWriteEnds) {
     // Batches have written to the file, and keep it from write to write; then a line written at once
     // stalls, and the sink switches away meanwhile. Once that line is written, nothing may hold the file.
