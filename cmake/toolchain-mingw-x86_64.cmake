@@ -1,18 +1,6 @@
 # SPDX-License-Identifier: Apache-2.0
 # Cross build for 64-bit Windows with mingw-w64; tests run under wine (wine64).
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(ZAV_MINGW_TRIPLE x86_64-w64-mingw32)
-
-# The posix thread model gives std::thread and std::mutex with GCC 12.
-set(CMAKE_C_COMPILER ${ZAV_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZAV_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${ZAV_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ZAV_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --wine64)
+set(ZAV_WINE_RUN_OPTIONS --wine64)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)

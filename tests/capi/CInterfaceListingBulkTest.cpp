@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of a listing's names and records copied out in bulk, against the same listing read entry by entry.
+#include "CInterfaceSupport.h"
 #include "HostFixture.h"
 #include "TempTree.h"
 #include "ZAVUtilLibC.h"
@@ -34,18 +35,7 @@ protected:
     }
 
     /// The listing's entries, one call for all of them.
-    std::vector<zav_entry> entries() {
-        std::size_t count = 0;
-        EXPECT_EQ(ZAV_RESULT_OK, zav_listing_count(_listing, &count));
-        std::vector<zav_entry> result(count);
-        std::size_t written = 0;
-        if (count != 0) {
-            result[0].struct_size = sizeof(zav_entry);
-            EXPECT_EQ(ZAV_RESULT_OK, zav_listing_entries(_listing, 0, result.data(), count, &written));
-        }
-        EXPECT_EQ(count, written);
-        return result;
-    }
+    std::vector<zav_entry> entries() const { return zavtest::listingEntries(_listing); }
 
     /// Checks that the bulk copies of the listing are its entries, in order.
     void expectBulkIsEntries() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the C interface's listing against the C++ listing with details on the same tree: the same
 // entries, kinds, attributes, sizes and times (as Windows file times), with and without the dot entries.
+#include "CInterfaceSupport.h"
 #include "EntryOracle.h"
 #include "HostFixture.h"
 #include "TempTree.h"
@@ -60,16 +61,7 @@ protected:
 
     std::vector<zav_entry> cEntries(const char* pattern, std::uint32_t flags, zav_listing*& listing) {
         EXPECT_EQ(ZAV_RESULT_OK, zav_volume_list(_volume, pattern, flags, &listing));
-        std::size_t count = 0;
-        EXPECT_EQ(ZAV_RESULT_OK, zav_listing_count(listing, &count));
-        std::vector<zav_entry> entries(count);
-        std::size_t written = 0;
-        if (count != 0) {
-            entries[0].struct_size = sizeof(zav_entry);
-            EXPECT_EQ(ZAV_RESULT_OK, zav_listing_entries(listing, 0, entries.data(), count, &written));
-        }
-        EXPECT_EQ(count, written);
-        return entries;
+        return zavtest::listingEntries(listing);
     }
 
     void cppListing(const char* pattern, const UTIL::ZAVListOptions& options, UTIL::ZAVListing& listing) {
@@ -134,15 +126,7 @@ TEST_F(CInterfaceListingTest, TimesAreWindowsFileTimesAtTheirFullPrecision) {
 std::vector<zav_entry> walked(zav_volume* volume, std::uint32_t flags, std::int32_t depth, std::uint32_t threads,
                               zav_listing*& listing) {
     EXPECT_EQ(ZAV_RESULT_OK, zav_volume_walk(volume, "*", flags, depth, threads, &listing));
-    std::size_t count = 0;
-    EXPECT_EQ(ZAV_RESULT_OK, zav_listing_count(listing, &count));
-    std::vector<zav_entry> entries(count);
-    std::size_t written = 0;
-    if (count != 0) {
-        entries[0].struct_size = sizeof(zav_entry);
-        EXPECT_EQ(ZAV_RESULT_OK, zav_listing_entries(listing, 0, entries.data(), count, &written));
-    }
-    return entries;
+    return zavtest::listingEntries(listing);
 }
 
 TEST_F(CInterfaceListingTest, AWalkIsTheCppWalkWithPathsAndDepths) {

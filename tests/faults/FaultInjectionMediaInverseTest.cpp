@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The conversions back from text under host failures: each host call of a URL's path failing in turn.
 #include "FaultHost.h"
-#include "FaultStringClass.h"
 #include "ZAVMedia.h"
 #include "ZAVString.h"
 #include "startup/ZAVGlobals.h"

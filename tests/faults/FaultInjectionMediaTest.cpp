@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The media and path conversions under host failures: each of their host calls failing in turn.
 #include "FaultHost.h"
-#include "FaultStringClass.h"
 #include "OperationName.h"
 #include "ZAVMedia.h"
 #include "ZAVString.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // ZAVString under host failures: every member and operator with each of its host calls failing in turn.
 #include "FaultHost.h"
-#include "FaultStringClass.h"
 #include "OperationName.h"
 #include "ZAVString.h"
 #include "startup/ZAVGlobals.h"

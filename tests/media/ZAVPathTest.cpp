@@ -18,30 +18,9 @@ namespace {
 using UTIL::MakeURLPathFromFilePath;
 using UTIL::ZAVSplitPath;
 using zavtest::HostText;
+using zavtest::printable;
+using zavtest::sentinel;
 using zavtest::wideUnits;
-
-/// Printable form of 16-bit text for failure messages: ASCII as it is, every other unit as \uXXXX.
-std::string printable(const std::u16string& text) {
-    std::string out;
-    for (const char16_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F) {
-            out.push_back(static_cast<char>(unit));
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) {
-                out.push_back(kHex[(unit >> shift) & 0xF]);
-            }
-        }
-    }
-    return out;
-}
-
-/// A slot value that no call may overwrite when it fails.
-IQRXString* sentinel() {
-    static int marker;
-    return reinterpret_cast<IQRXString*>(&marker);
-}
 
 /// Runs `function` on `path` and gives the text of the object it hands back, which must be wide-character
 /// text; the object is released.
@@ -324,26 +303,13 @@ TEST(ZAVPathTest, BeforeStartUpEmptyTextFailsWhereItIsFirstRead) {
 }
 
 TEST_F(ZAVPathStartedTest, HostFailuresAreThrownAndLeaveTheSlotAsItWas) {
-    using zavtest::FailingString;
-    using zavtest::kHostFailure;
+    // The path's text cannot be read; the new object cannot be assigned the URL, or the private copy the path.
     HostText host;
     IQRXString* path = host.units16(kUnicodeTypeWCHAR, u"C:\\a.b");
-    IQRXString* slot = sentinel();
-    {
-        // The path's text cannot be read.
-        FailingString* unreadable = new FailingString(kUnicodeTypeWCHAR, kHostFailure);
-        EXPECT_THROW_CODE(MakeURLPathFromFilePath(unreadable, &slot), kHostFailure);
-        unreadable->Release();
+    for (const auto convert : {MakeURLPathFromFilePath, ZAVSplitPath}) {
+        SCOPED_TRACE(convert == MakeURLPathFromFilePath ? "URL" : "file name");
+        zavtest::expectHostFailuresThrown(convert, path);
     }
-    {
-        // The new object cannot be assigned the URL, or the private copy the path: nothing is left alive.
-        zavtest::FailingStringClass failing(kHostFailure);
-        const zavtest::StringClassSwap swap(&failing);
-        EXPECT_THROW_CODE(MakeURLPathFromFilePath(path, &slot), kHostFailure);
-        EXPECT_THROW_CODE(ZAVSplitPath(path, &slot), kHostFailure);
-    }
-    EXPECT_EQ(slot, sentinel());
-    EXPECT_EQ(FailingString::live(), 0);
 }
 
 TEST(ZAVPathTest, EveryFailingHostCallReachesTheCallerAndLeavesNothingBehind) {

@@ -16,29 +16,9 @@ namespace {
 using UTIL::MakeFilePathFromURLPath;
 using UTIL::MakeURLPathFromFilePath;
 using zavtest::HostText;
+using zavtest::printable;
+using zavtest::sentinel;
 using zavtest::wideUnits;
-
-/// Printable form of 16-bit text: ASCII as it is, every other unit as \uXXXX.
-std::string printable(const std::u16string& text) {
-    std::string out;
-    for (const char16_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F) {
-            out.push_back(static_cast<char>(unit));
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4) {
-                out.push_back(kHex[(unit >> shift) & 0xF]);
-            }
-        }
-    }
-    return out;
-}
-
-IQRXString* sentinel() {
-    static int marker;
-    return reinterpret_cast<IQRXString*>(&marker);
-}
 
 /// The text of the object that `function` hands back for `input` (wide-character text, released), or
 /// "<refused: CODE>" with the slot checked untouched.
@@ -258,23 +238,9 @@ TEST(ZAVURLPathTest, BeforeStartUpAUrlIsJudgedWhereItIsReadAndNoPathIsMade) {
 }
 
 TEST_F(ZAVURLPathStartedTest, HostFailuresAreThrownAndLeaveTheSlotAsItWas) {
-    using zavtest::FailingString;
-    using zavtest::kHostFailure;
     HostText host;
-    IQRXString* url = host.units16(kUnicodeTypeWCHAR, u"file:///C%3A/a.b");
-    IQRXString* slot = sentinel();
-    {
-        FailingString* unreadable = new FailingString(kUnicodeTypeWCHAR, kHostFailure);
-        EXPECT_THROW_CODE(MakeFilePathFromURLPath(unreadable, &slot), kHostFailure);
-        unreadable->Release();
-    }
-    {
-        zavtest::FailingStringClass failing(kHostFailure);
-        const zavtest::StringClassSwap swap(&failing);
-        EXPECT_THROW_CODE(MakeFilePathFromURLPath(url, &slot), kHostFailure);
-    }
-    EXPECT_EQ(slot, sentinel());
-    EXPECT_EQ(FailingString::live(), 0);
+    zavtest::expectHostFailuresThrown(MakeFilePathFromURLPath,
+                                      host.units16(kUnicodeTypeWCHAR, u"file:///C%3A/a.b"));
 }
 
 TEST_F(ZAVURLPathStartedTest, AnExhaustedAllocationReachesTheCallerAndLeavesTheSlotAsItWas) {

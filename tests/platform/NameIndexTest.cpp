@@ -18,6 +18,11 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <time.h>
+#endif
+
 namespace {
 
 namespace fs = UTIL::fs;
@@ -261,10 +266,27 @@ TEST_F(NameIndexLookupTest, AnswersFollowEveryChangeAtOnce) {
 // status alone; each change then leaves that index stale until it is read again.
 class SettledIndexLookupTest : public NameIndexLookupTest {
 protected:
-    // Lets the clock that stamps the directory's changes pass them, then reads the directory's index (a
-    // lookup in another case), so that the next lookups find it kept.
+    // Waits until the clock that stamps the directory's changes has passed them, as the index's reading
+    // requires before it keeps the index, then reads the directory's index (a lookup in another case), so
+    // that the next lookups find it kept. Natively only: the Windows build asks the system, which keeps no
+    // index of ours.
     void settle() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+#ifndef _WIN32
+        struct stat status {};
+        ASSERT_EQ(stat(tree.path("dir").c_str(), &status), 0);
+        fs::DirectoryStamp changed;
+        changed.modifiedSeconds = status.st_mtim.tv_sec;
+        changed.modifiedNanoseconds = status.st_mtim.tv_nsec;
+        changed.changedSeconds = status.st_ctim.tv_sec;
+        changed.changedNanoseconds = status.st_ctim.tv_nsec;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct timespec now {};
+        while (clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+               !fs::indexSettled(changed, now.tv_sec, now.tv_nsec)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the file system's clock stands still";
+            std::this_thread::yield();
+        }
+#endif
         std::uint32_t attributes = 0;
         fs::getFileAttributes(tree.windowsPath("dir/SETTLE.NONE").c_str(), attributes);
     }

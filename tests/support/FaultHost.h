@@ -1,15 +1,27 @@
 // SPDX-License-Identifier: Apache-2.0
-// A fault-injecting host: wraps the reference host and makes the N-th host call fail on demand.
+// A fault-injecting host: wraps the reference host and makes the N-th host call fail on demand; a fixture
+// that gives the library its string class object.
 #pragma once
 
 #include "QRXHost.h"
+#include "ZAVString.h"
+#include "ZAVTestSupport.h"
+#include "startup/ZAVGlobals.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace zavtest::fault {
+
+// Kept beside the other host doubles for what they cannot do: it wraps every object of the reference host,
+// strings included, and fails the N-th call whatever it is, so that a sweep reaches each failure point of an
+// operation without naming it (RecordingFactory fails and lists named start-up calls; RecordingHost is a
+// string class of its own that gives answers the reference host never gives).
 
 /// The code an injected failure returns unless another one is chosen; no host or library code has this value.
 inline constexpr std::int32_t kInjectedCode = static_cast<std::int32_t>(0x8FA17001u);
@@ -99,5 +111,38 @@ void rearm();
 /// The operations swept and the injection points reached so far in this process.
 std::uint32_t sweptOperations();
 std::uint32_t sweptPoints();
+
+/// Sets gpStringFactory to the fault host's (wrapped) string class object, without starting the library,
+/// and checks at the end that no wrapped object is left alive.
+class StringClassTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(createFactory(&_factory), 0);
+        ASSERT_EQ(stringClassObject(_factory, &gpStringFactory), 0);
+    }
+    void TearDown() override {
+        if (gpStringFactory != nullptr) {
+            gpStringFactory->Release();
+            gpStringFactory = nullptr;
+        }
+        if (_factory != nullptr) {
+            _factory->Release();
+        }
+        EXPECT_EQ(liveObjects(), 0u);
+    }
+
+    IQRXComponentFactory* _factory = nullptr;
+};
+
+/// A new host string (through the library's string class object) holding ASCII `text` in `type`, made with
+/// injection off.
+inline IQRXString* hostString(_qrxUnicodeType type, const char* text) {
+    disarm();
+    IQRXString* string = nullptr;
+    UTIL::ZAVString::CreateString(&string);
+    CheckResult(string->AssignUTF8(type, reinterpret_cast<const unsigned char*>(text),
+                                   static_cast<std::uint32_t>(std::strlen(text) + 1)));
+    return string;
+}
 
 } // namespace zavtest::fault

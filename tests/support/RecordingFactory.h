@@ -31,6 +31,10 @@ struct FactoryCall {
     const void* format = nullptr; ///< the Log forms: the format pointer itself
 };
 
+// Kept beside the other host doubles for what they cannot do: the start-up's calls listed in order with their
+// arguments, failures and hooks chosen by operation name, and a sink that keeps the library's messages
+// (FaultHost fails the N-th call of any operation and lists nothing; RecordingHost has no factory, definition
+// or sink).
 /// An IQRXComponentFactory that hands out a recording definition, a recording string class object and a
 /// recording log sink and notes every call they receive, AddRef and Release included, in call order. The
 /// definition and the class object forward to the reference host (so the string objects they lead to are

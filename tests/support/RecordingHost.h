@@ -40,6 +40,9 @@ struct RecordedCall {
     bool standardCreate = false;   ///< CreateInstance: itself first, null outer, kStringIID
 };
 
+// Kept beside the other host doubles for what they cannot do: a string class of its own, not a wrapper of the
+// reference host, so that a test chooses answers the reference host never gives (a Compare result, a found
+// position, a positive success, a creation without an object) and sees each call ZAVString makes.
 /// An IQRXClassFactory whose IQRXString objects record each call (AddRef and Release included) in call order.
 /// Texts are kept one unit per value, whatever the encoding, so tests use ASCII; the getters give the units
 /// back in the encoding asked for. A test can make any operation return a chosen result: a negative one is a

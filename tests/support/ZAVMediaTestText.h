@@ -84,6 +84,29 @@ private:
     std::vector<IQRXString*> _objects;
 };
 
+/// Printable form of 16-bit text for failure messages: ASCII as it is, every other unit as \uXXXX.
+inline std::string printable(const std::u16string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F) {
+            out.push_back(static_cast<char>(unit));
+        } else {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out.push_back(kHex[(unit >> shift) & 0xF]);
+            }
+        }
+    }
+    return out;
+}
+
+/// A value for an out-slot that no call may overwrite when it fails (never dereferenced).
+inline IQRXString* sentinel() {
+    static int marker;
+    return reinterpret_cast<IQRXString*>(&marker);
+}
+
 /// The 16-bit units of `object`'s wide-character text, read back without changing the object.
 inline std::u16string wideUnits(IQRXString* object) {
     const unsigned short* text = nullptr;
@@ -95,6 +118,8 @@ inline std::u16string wideUnits(IQRXString* object) {
     return units;
 }
 
+// Kept beside FaultHost, which fails one counted call at a time: here every call fails, so a test shows that
+// a conversion gives the first failure back whichever of its calls comes first.
 /// A string object whose every operation fails with one code, for the paths where a host call fails. It
 /// answers only its encoding and its reference count, and counts the live instances in `live()`.
 class FailingString final : public IQRXString {
@@ -260,5 +285,25 @@ private:
 
 /// A failure code that no part of the library produces itself.
 inline constexpr std::int32_t kHostFailure = static_cast<std::int32_t>(0x80041234u);
+
+/// Expects `convert` (a conversion that hands a new object back through its second argument) to throw
+/// kHostFailure, leaving the slot untouched and no failing object alive, when its input's text cannot be read
+/// and when the objects it makes fail: then `input` (wide-character text) is what it reads.
+template <class Convert>
+void expectHostFailuresThrown(Convert convert, IQRXString* input) {
+    IQRXString* slot = sentinel();
+    {
+        FailingString* unreadable = new FailingString(kUnicodeTypeWCHAR, kHostFailure);
+        EXPECT_THROW_CODE(convert(unreadable, &slot), kHostFailure);
+        unreadable->Release();
+    }
+    {
+        FailingStringClass failing(kHostFailure);
+        const StringClassSwap swap(&failing);
+        EXPECT_THROW_CODE(convert(input, &slot), kHostFailure);
+    }
+    EXPECT_EQ(slot, sentinel());
+    EXPECT_EQ(FailingString::live(), 0);
+}
 
 } // namespace zavtest

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -326,6 +327,22 @@ protected:
         EXPECT_TRUE(entries.empty()) << entries[0].text;
     }
 
+    /// A new volume on `root` (UTF-8 or UTF-16 text); the root string is released at once, also when the
+    /// volume throws.
+    template <class Text>
+    static std::unique_ptr<UTIL::ZAVVolume> volumeOn(const Text& root) {
+        IQRXString* rootString = newString(root);
+        std::unique_ptr<UTIL::ZAVVolume> made;
+        try {
+            made = std::make_unique<UTIL::ZAVVolume>(rootString);
+        } catch (...) {
+            rootString->Release();
+            throw;
+        }
+        rootString->Release();
+        return made;
+    }
+
     RecordingSink sink;
     stdfs::path tree;
     Text16 treeWin;
@@ -333,6 +350,29 @@ protected:
 private:
     IQRXLogger* _previousLogger = nullptr;
     stdfs::path _previousDir;
+};
+
+/// A VolumeFixture whose suite works on one volume over the tree's "media" directory: the suite's SetUp makes
+/// the tree, then calls openVolume; the volume is closed before the tree is removed.
+class MediaVolumeFixture : public VolumeFixture {
+protected:
+    void TearDown() override {
+        volume.reset();
+        VolumeFixture::TearDown();
+    }
+
+    void openVolume() { volume = volumeOn(win("media")); }
+
+    /// The volume's ChangeDir with `name` (UTF-8 or UTF-16 text).
+    template <class Text>
+    std::int32_t changeDir(const Text& name) {
+        IQRXString* string = newString(name);
+        const std::int32_t result = volume->ChangeDir(string);
+        string->Release();
+        return result;
+    }
+
+    std::unique_ptr<UTIL::ZAVVolume> volume;
 };
 
 /// A regular expression matching `text` literally.

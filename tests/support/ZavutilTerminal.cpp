@@ -84,7 +84,8 @@ public:
         _savedErr = GetStdHandle(STD_ERROR_HANDLE);
         _savedIn = GetStdHandle(STD_INPUT_HANDLE);
         FreeConsole();
-        // The holder joins its console as it starts.
+        // The holder joins its console as it starts. No event marks that moment for another process (a line
+        // the holder writes first is no proof under wine), so the joining is tried for up to five seconds.
         for (int tries = 0; tries < 500 && !_attached; ++tries) {
             _attached = AttachConsole(_holder.dwProcessId) != 0;
             if (!_attached) {

@@ -31,13 +31,6 @@ protected:
         useLogFile();
     }
 
-    std::unique_ptr<ZAVVolume> newVolume() {
-        IQRXString* root = newString(win("media"));
-        auto made = std::make_unique<ZAVVolume>(root);
-        root->Release();
-        return made;
-    }
-
     static std::string first(ZAVVolume& on, std::uint32_t& cookie) {
         IQRXString* pattern = newString(std::string("*"));
         IQRXString* name = on.GetFirstFile(pattern, cookie);
@@ -57,7 +50,7 @@ protected:
 
     /// The whole listing of one thread, in the order the system gives it.
     std::vector<std::string> listing() {
-        auto volume = newVolume();
+        auto volume = volumeOn(win("media"));
         std::uint32_t cookie = 0;
         std::vector<std::string> names{first(*volume, cookie)};
         const std::vector<std::string> rest = drain(*volume, cookie);
@@ -83,8 +76,8 @@ TEST_F(ZAVVolumeCookiesTest, TwoThreadsOnOneCookieShareTheSearchEntryByEntry) {
     const std::vector<std::string> expected = listing();
     ASSERT_EQ(expected.size(), static_cast<std::size_t>(kFileCount) + 2); // with . and ..
 
-    auto owner = newVolume();
-    auto other = newVolume();
+    auto owner = volumeOn(win("media"));
+    auto other = volumeOn(win("media"));
     std::uint32_t cookie = 0;
     const std::string firstName = first(*owner, cookie);
     std::vector<std::string> ownerNames;
@@ -107,8 +100,8 @@ TEST_F(ZAVVolumeCookiesTest, ASearchRestartedOnAnotherThreadIsContinuedNeverTorn
     const std::vector<std::string> expected = listing();
     const std::set<std::string> known(expected.begin(), expected.end());
 
-    auto owner = newVolume();
-    auto other = newVolume();
+    auto owner = volumeOn(win("media"));
+    auto other = volumeOn(win("media"));
     std::uint32_t cookie = 0;
     first(*owner, cookie);
     std::atomic<bool> done{false};
@@ -137,8 +130,8 @@ TEST_F(ZAVVolumeCookiesTest, ASearchRestartedOnAnotherThreadIsContinuedNeverTorn
 TEST_F(ZAVVolumeCookiesTest, ACookieWhoseVolumeIsDestroyedMeanwhileContinuesThenGivesNull) {
     const std::vector<std::string> expected = listing();
 
-    auto owner = newVolume();
-    auto other = newVolume();
+    auto owner = volumeOn(win("media"));
+    auto other = volumeOn(win("media"));
     std::uint32_t cookie = 0;
     first(*owner, cookie);
     std::atomic<int> received{0};

@@ -11,35 +11,17 @@ namespace {
 using namespace zavvolume;
 using UTIL::ZAVVolume;
 
-class ZAVVolumeDirsTest : public VolumeFixture {
+class ZAVVolumeDirsTest : public MediaVolumeFixture {
 protected:
     void SetUp() override {
-        VolumeFixture::SetUp();
+        MediaVolumeFixture::SetUp();
         makeDir("media/clips/reel1/take1");
         makeDir("media/clips/take..2");
         makeDir("media/.hidden");
         makeFile("media/clips/notes.txt");
-        IQRXString* root = newString(win("media"));
-        volume = std::make_unique<ZAVVolume>(root);
-        root->Release();
-    }
-    void TearDown() override {
-        volume.reset();
-        VolumeFixture::TearDown();
+        openVolume();
     }
 
-    std::int32_t changeDir(const std::string& name) {
-        IQRXString* string = newString(name);
-        const std::int32_t result = volume->ChangeDir(string);
-        string->Release();
-        return result;
-    }
-    std::int32_t changeDir(const Text16& name) {
-        IQRXString* string = newString(name);
-        const std::int32_t result = volume->ChangeDir(string);
-        string->Release();
-        return result;
-    }
     _qrxBool dirExists(const std::string& name) {
         IQRXString* string = newString(name);
         const _qrxBool result = volume->DirExists(string);
@@ -47,8 +29,6 @@ protected:
         return result;
     }
     std::string fullPath() { return take(volume->GetFullPath()); }
-
-    std::unique_ptr<ZAVVolume> volume;
 };
 
 TEST_F(ZAVVolumeDirsTest, FullPathEndsWithOneSeparator) {

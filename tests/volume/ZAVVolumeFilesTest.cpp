@@ -13,27 +13,16 @@ namespace {
 using namespace zavvolume;
 using UTIL::ZAVVolume;
 
-class ZAVVolumeFilesTest : public VolumeFixture {
+class ZAVVolumeFilesTest : public MediaVolumeFixture {
 protected:
     void SetUp() override {
-        VolumeFixture::SetUp();
+        MediaVolumeFixture::SetUp();
         makeDir("media/clips");
         makeFile("media/a.wav");
         makeFile("media/b.wav");
         makeFile("media/notes.txt");
         makeFile("media/clips/c.mov");
-        volume = newVolume();
-    }
-    void TearDown() override {
-        volume.reset();
-        VolumeFixture::TearDown();
-    }
-
-    std::unique_ptr<ZAVVolume> newVolume() {
-        IQRXString* root = newString(win("media"));
-        auto made = std::make_unique<ZAVVolume>(root);
-        root->Release();
-        return made;
+        openVolume();
     }
 
     std::string first(ZAVVolume& on, const std::string& pattern, std::uint32_t& cookie) {
@@ -60,15 +49,6 @@ protected:
         string->Release();
         return date;
     }
-
-    std::int32_t changeDir(const std::string& name) {
-        IQRXString* string = newString(name);
-        const std::int32_t result = volume->ChangeDir(string);
-        string->Release();
-        return result;
-    }
-
-    std::unique_ptr<ZAVVolume> volume;
 };
 
 std::set<std::string> sorted(const std::vector<std::string>& names) {
@@ -144,7 +124,7 @@ TEST_F(ZAVVolumeFilesTest, CookiesThatDesignateNoLiveRecordAreRefused) {
     // A destroyed volume's cookie designates nothing, even while its search was in progress.
     std::uint32_t stale = 0;
     {
-        auto gone = newVolume();
+        auto gone = volumeOn(win("media"));
         ASSERT_EQ(first(*gone, "*.wav", stale).size(), 5u);
     }
     EXPECT_EQ(next(*volume, stale), "<null>");
@@ -166,7 +146,7 @@ TEST_F(ZAVVolumeFilesTest, EveryCookieOfOneVolumeContinuesItsLatestSearch) {
     EXPECT_EQ(listed, 6u);
 
     // Another volume hands out a cookie of its own.
-    auto other = newVolume();
+    auto other = volumeOn(win("media"));
     std::uint32_t otherCookie = 0;
     ASSERT_EQ(first(*other, "a.wav", otherCookie), "a.wav");
     EXPECT_NE(otherCookie, firstCookie);
@@ -194,7 +174,7 @@ TEST_F(ZAVVolumeFilesTest, SetRootLeavesTheSearchInProgressAndTheNextListsTheNew
 }
 
 TEST_F(ZAVVolumeFilesTest, ACookieContinuesItsOwnVolumesSearchWhicheverVolumeIsAsked) {
-    auto other = newVolume();
+    auto other = volumeOn(win("media"));
     std::uint32_t cookie = 0;
     std::vector<std::string> names = {first(*volume, "*.wav", cookie)};
     names.push_back(next(*other, cookie));
@@ -296,7 +276,7 @@ TEST_F(ZAVVolumeFilesTest, NamesBeyondTheBasicPlaneAreListedAndDated) {
 }
 
 TEST_F(ZAVVolumeFilesTest, CopyAssignmentKeepsTheTargetsOwnSearch) {
-    auto target = newVolume();
+    auto target = volumeOn(win("media"));
     std::uint32_t targetCookie = 0;
     std::uint32_t sourceCookie = 0;
     ASSERT_EQ(first(*target, "a.wav", targetCookie), "a.wav");

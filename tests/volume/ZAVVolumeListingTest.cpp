@@ -24,13 +24,6 @@ using UTIL::ZAVListOptions;
 using UTIL::ZAVTime;
 using UTIL::ZAVVolume;
 
-std::unique_ptr<ZAVVolume> volumeOn(const Text16& root) {
-    IQRXString* text = newString(root);
-    auto volume = std::make_unique<ZAVVolume>(text);
-    text->Release();
-    return volume;
-}
-
 std::int32_t list(const ZAVVolume& volume, const std::string& pattern, ZAVListing& listing,
                   const ZAVListOptions& options = ZAVListOptions()) {
     IQRXString* text = newString(pattern);

@@ -47,10 +47,10 @@ const std::vector<OddName>& oddNames() {
     return names;
 }
 
-class ZAVVolumeOddNamesTest : public VolumeFixture {
+class ZAVVolumeOddNamesTest : public MediaVolumeFixture {
 protected:
     void SetUp() override {
-        VolumeFixture::SetUp();
+        MediaVolumeFixture::SetUp();
         makeDir("media");
         const bool native = UTIL::fs::currentSystem() == UTIL::fs::System::Posix;
         for (const OddName& name : oddNames()) {
@@ -63,13 +63,7 @@ protected:
             expected.push_back(&name);
             dates.push_back(static_cast<std::uint32_t>(unixTimeOf(directory)));
         }
-        IQRXString* root = newString(win("media"));
-        volume = std::make_unique<ZAVVolume>(root);
-        root->Release();
-    }
-    void TearDown() override {
-        volume.reset();
-        VolumeFixture::TearDown();
+        openVolume();
     }
 
     std::vector<Text16> listing() {
@@ -105,7 +99,6 @@ protected:
         return take(url);
     }
 
-    std::unique_ptr<ZAVVolume> volume;
     std::vector<const OddName*> expected;
     std::vector<std::uint32_t> dates; ///< of each expected name, read by the standard library
 };

@@ -9,19 +9,13 @@ namespace {
 using namespace zavvolume;
 using UTIL::ZAVVolume;
 
-class ZAVVolumeSearchErrorTest : public VolumeFixture {
+class ZAVVolumeSearchErrorTest : public MediaVolumeFixture {
 protected:
     void SetUp() override {
-        VolumeFixture::SetUp();
+        MediaVolumeFixture::SetUp();
         makeDir("media/clips");
         makeFile("media/a.wav");
-        IQRXString* root = newString(win("media"));
-        volume = std::make_unique<ZAVVolume>(root);
-        root->Release();
-    }
-    void TearDown() override {
-        volume.reset();
-        VolumeFixture::TearDown();
+        openVolume();
     }
 
     /// Starts a search with `pattern`; true when it gave an entry.
@@ -33,7 +27,6 @@ protected:
     }
     bool next() { return take(volume->GetNextFile(cookie)) != "<null>"; }
 
-    std::unique_ptr<ZAVVolume> volume;
     std::uint32_t cookie = 0;
 };
 

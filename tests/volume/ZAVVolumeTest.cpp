@@ -4,6 +4,7 @@
 #include "ZAVVolumeFixture.h"
 
 #include "ZAVTestSupport.h"
+#include "volume/ZAVVolumeInternal.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,20 +16,6 @@ using UTIL::ZAVVolume;
 
 class ZAVVolumeTest : public VolumeFixture {
 protected:
-    /// A volume on UTF-8 root text; the test's root string is released at once.
-    std::unique_ptr<ZAVVolume> volumeOn(const std::string& root) {
-        IQRXString* rootString = newString(root);
-        std::unique_ptr<ZAVVolume> volume;
-        try {
-            volume = std::make_unique<ZAVVolume>(rootString);
-        } catch (...) {
-            rootString->Release();
-            throw;
-        }
-        rootString->Release();
-        return volume;
-    }
-
     std::int32_t codeOfVolumeOn(const std::string& root) {
         IQRXString* rootString = newString(root);
         const std::int32_t code = zavtest::thrownCode([&] { ZAVVolume volume(rootString); });
@@ -40,19 +27,40 @@ protected:
     Text16 driveRoot() const { return treeWin.substr(0, 3); }
 };
 
-/// The kind that a drive type gives.
-UTIL::_ZAVVolumeType kindOf(std::uint32_t driveType) {
-    switch (driveType) {
-    case UTIL::fs::kDriveRemovable:
-        return UTIL::kVolumeTypeRemovable;
-    case UTIL::fs::kDriveFixed:
-        return UTIL::kVolumeTypeFixed;
-    case UTIL::fs::kDriveRemote:
-        return UTIL::kVolumeTypeRemote;
-    case UTIL::fs::kDriveCdrom:
-        return UTIL::kVolumeTypeCDROM;
-    default:
-        return UTIL::kVolumeTypeUnknown;
+/// Every drive type the system reports and the volume kind it gives: four have a kind of their own.
+const struct DriveKind {
+    std::uint32_t driveType;
+    const char* name;
+    UTIL::_ZAVVolumeType kind;
+} kDriveKinds[] = {
+    {UTIL::fs::kDriveUnknown, "unknown", UTIL::kVolumeTypeUnknown},
+    {UTIL::fs::kDriveNoRootDir, "no root directory", UTIL::kVolumeTypeUnknown},
+    {UTIL::fs::kDriveRemovable, "removable", UTIL::kVolumeTypeRemovable},
+    {UTIL::fs::kDriveFixed, "fixed", UTIL::kVolumeTypeFixed},
+    {UTIL::fs::kDriveRemote, "remote", UTIL::kVolumeTypeRemote},
+    {UTIL::fs::kDriveCdrom, "CD-ROM", UTIL::kVolumeTypeCDROM},
+    {UTIL::fs::kDriveRamdisk, "RAM disk", UTIL::kVolumeTypeUnknown},
+};
+
+/// The kind the table gives `driveType`; a type not in it fails the test.
+UTIL::_ZAVVolumeType expectedKind(std::uint32_t driveType) {
+    for (const DriveKind& row : kDriveKinds) {
+        if (row.driveType == driveType) {
+            return row.kind;
+        }
+    }
+    ADD_FAILURE() << "drive type " << driveType << " is none the system defines";
+    return UTIL::kVolumeTypeUnknown;
+}
+
+TEST(ZAVVolumeTypeTest, EachDriveTypeGivesItsKindAndAnyOtherNumberNone) {
+    for (const DriveKind& row : kDriveKinds) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UTIL::volume::volumeTypeOf(row.driveType), row.kind);
+    }
+    for (const std::uint32_t undefined : {7u, 0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(undefined);
+        EXPECT_EQ(UTIL::volume::volumeTypeOf(undefined), UTIL::kVolumeTypeUnknown);
     }
 }
 
@@ -78,7 +86,7 @@ TEST_F(ZAVVolumeTest, AbsoluteRootIsStoredWithSeparatorAndTheDrivesInformation) 
     ASSERT_EQ(UTIL::fs::getVolumeInformation(rootName.c_str(), info), 0u);
     EXPECT_EQ(volume->GetVolumeSerialNumber(), info.serialNumber);
     EXPECT_EQ(take(volume->GetVolumeLabel()), info.label.empty() ? "<null>" : utf8(info.label));
-    EXPECT_EQ(volume->GetVolumeType(), kindOf(UTIL::fs::getDriveType(rootName.c_str())));
+    EXPECT_EQ(volume->GetVolumeType(), expectedKind(UTIL::fs::getDriveType(rootName.c_str())));
     expectNoMessage();
 }
 
@@ -94,7 +102,7 @@ TEST_F(ZAVVolumeTest, DriveTypesMapToVolumeKinds) {
         }
         SCOPED_TRACE(root);
         auto volume = volumeOn(root);
-        EXPECT_EQ(volume->GetVolumeType(), kindOf(driveType));
+        EXPECT_EQ(volume->GetVolumeType(), expectedKind(driveType));
         takeLog();
     }
 }

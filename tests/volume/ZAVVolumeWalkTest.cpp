@@ -35,10 +35,10 @@ std::vector<std::string> paths(const ZAVListing& listing) {
     return out;
 }
 
-class ZAVVolumeWalkTest : public VolumeFixture {
+class ZAVVolumeWalkTest : public MediaVolumeFixture {
 protected:
     void SetUp() override {
-        VolumeFixture::SetUp();
+        MediaVolumeFixture::SetUp();
         makeDir("media/clips/reel1/deep");
         makeDir("media/clips/reel2");
         makeFile("media/a.wav");
@@ -47,13 +47,7 @@ protected:
         makeFile("media/clips/reel1/c1.mxf");
         makeFile("media/clips/reel1/deep/d.mxf");
         makeFile("media/clips/reel2/c2.mxf");
-        IQRXString* root = newString(win("media"));
-        volume = std::make_unique<ZAVVolume>(root);
-        root->Release();
-    }
-    void TearDown() override {
-        volume.reset();
-        VolumeFixture::TearDown();
+        openVolume();
     }
 
     std::int32_t walk(const std::string& pattern, ZAVListing& listing, const ZAVListOptions& options) {
@@ -67,8 +61,6 @@ protected:
         options.threads = threads;
         return options;
     }
-
-    std::unique_ptr<ZAVVolume> volume;
 };
 
 const std::vector<std::string> kWholeTree = {

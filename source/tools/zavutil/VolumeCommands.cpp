@@ -48,7 +48,7 @@ std::string serialText(std::uint32_t serial) {
 
 /// A modification date as local ISO 8601 (2026-12-22T15:04:40); empty when it could not be read.
 std::string dateText(std::uint32_t date) {
-    // 0 is how the volume reports a date it cannot read; all bits set is mktime's failure value.
+    // 0 is how the volume reports a date it cannot read; all bits set, an instant before 1970 or after 2106.
     if (date == 0 || date == 0xFFFFFFFFu) {
         return {};
     }

@@ -39,10 +39,6 @@ Text16 textOf(const ZAVString& string) {
     return text16(string.GetUTF16String());
 }
 
-} // namespace volume
-
-namespace {
-
 _ZAVVolumeType volumeTypeOf(std::uint32_t driveType) {
     switch (driveType) {
     case fs::kDriveRemovable:
@@ -57,6 +53,10 @@ _ZAVVolumeType volumeTypeOf(std::uint32_t driveType) {
         return kVolumeTypeUnknown;
     }
 }
+
+} // namespace volume
+
+namespace {
 
 /// A new reference to the volume's own string (null for none), for a caller who releases it.
 IQRXString* shared(const HostRef<IQRXString>& string) {
@@ -257,7 +257,7 @@ std::int32_t ZAVVolume::GetVolumeInfo() {
             return result;
         }
     }
-    _volumeType = volumeTypeOf(fs::getDriveType(rootName.c_str()));
+    _volumeType = volume::volumeTypeOf(fs::getDriveType(rootName.c_str()));
     return 0;
 }
 

@@ -97,6 +97,10 @@ void appendName(Text16& path, IQRXString* name);
 /// text when the object gives none.
 Text16 textOf(const ZAVString& string);
 
+/// The volume kind of a drive type (a kDrive... number): the four kinds that have one, kVolumeTypeUnknown for
+/// any other (unknown, no root directory, RAM disk, a number not defined).
+_ZAVVolumeType volumeTypeOf(std::uint32_t driveType);
+
 } // namespace volume
 } // namespace UTIL
 

@@ -36,9 +36,10 @@ bool holdsRelativeMarker(const Text16& root);
 ///
 /// Returns 0 with the result in `out`, or ZAV_E_INVALIDPATH when a ".." has no component left to remove
 /// (more parent markers than levels above), for a drive-relative form such as C:..\x, for a UNC text without
-/// a server and share name, when a relative text meets a current directory that is not rooted, or when the
-/// result would itself be refused (\.\:.\ gives \:.\, which reads as drive-relative): every result resolves
-/// to itself. The top of the path (C: or \\server\share) is never removed.
+/// a server and share name, or when a relative text meets a current directory that is not rooted. Every
+/// result resolves to itself, as a volume that sets its root again from what it holds needs: \.\:.\ gives
+/// \:.\, a path from the top of the current drive whose first name starts with a colon, read so again. The
+/// top of the path (C: or \\server\share) is never removed.
 std::int32_t resolveRootText(const Text16& root, const Text16& currentDir, Text16& out);
 
 /// Whether `text` is rooted: its second unit is a colon (the first is not tested), or its first unit is a
