@@ -732,10 +732,12 @@ private:
     /// The number of the last completed write of each parity; read without the lock.
     Word _completed[2];
     alignas(64) std::atomic<std::uint32_t> _level{kDebugLevelInfo};
-    /// Read with _level by every write, written only by holdWrites: the first write held, 0 for none.
+    /// Read with _level by every write, written only by holdWrites: the first write held, 0 for none. The
+    /// line that holds both is only read while the sink runs: a word written beside them (as _asleep is
+    /// when calls sleep) made 8 threads half as slow again.
     std::atomic<std::uint32_t> _holdFrom{0};
-    std::atomic<std::uint32_t> _heldWrite{0}; ///< the write that waits in waitWhileHeld, 0 for none
-    std::atomic<std::uint32_t> _asleep{0};    ///< calls asleep in waitWhileEquals
+    alignas(64) std::atomic<std::uint32_t> _asleep{0}; ///< calls asleep in waitWhileEquals
+    std::atomic<std::uint32_t> _heldWrite{0};          ///< the write that waits in waitWhileHeld, 0 for none
 };
 
 } // namespace
