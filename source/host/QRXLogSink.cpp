@@ -58,10 +58,10 @@
 #include "QRXSpinLock.h"
 // The printf engine, the line's text and the platform's per-line calls are compiled with the sink: a line's
 // work stays within this unit, its common conversions inline into the building of its text, and its write
-// into the sink's. Measured: the engine and the line's text as units of their own made 8 threads 27%
-// slower (1,250 ns a line against 982, medians of 10 interleaved runs, ranges 1,220-1,276 and 873-1,163 ns)
-// and 1 thread no different (2,434 against 2,410 ns); bench/README.md has the runs. (The engine and the
-// line's text come first, before windows.h and its macros.)
+// into the sink's. Measured (BM_Log, bench/README.md): the engine and the line's text as units of their own
+// made 8 threads 50% slower (1,210 ns a line against 802, medians of 8 interleaved runs, ranges 1,128-1,260
+// and 785-852 ns) and 1 thread no different (2,347 against 2,308 ns). (The engine and the line's text come
+// first, before windows.h and its macros.)
 #include "QRXFormat.inc"
 #include "QRXLogLine.inc"
 #if defined(_WIN32)
