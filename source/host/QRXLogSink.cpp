@@ -84,10 +84,22 @@
 namespace qrx {
 namespace {
 
-/// Why the last SetLogFile of this thread failed; empty after a success.
-thread_local std::string gLogFileFailure;
-/// The file that the last SetLogFile of this thread opened; empty after a failure.
-thread_local std::string gLogFileOpened;
+/// What the last SetLogFile of a thread says of its file.
+struct FileTexts {
+    std::string failure; ///< why it failed; empty after a success
+    std::string opened;  ///< the file it opened; empty after a failure
+};
+#if defined(_WIN32)
+PerThread<FileTexts> gFileTexts; // see PerThread: no thread_local with a destructor there
+FileTexts& fileTexts() {
+    return gFileTexts.get();
+}
+#else
+thread_local FileTexts gFileTexts;
+FileTexts& fileTexts() {
+    return gFileTexts;
+}
+#endif
 
 /// The text of a host string object in UTF-8, read in the encoding it holds; false when it has none.
 bool stringText(IQRXString* string, std::string* pText) {
@@ -129,15 +141,23 @@ public:
     explicit LogSink(std::uint32_t mode) : RefCounted(kLoggerIID), _mode(mode) {}
 
     std::int32_t QRX_CALL SetLogFile(IQRXString* path) override {
-        gLogFileFailure.clear();
-        gLogFileOpened.clear();
+        FileTexts* texts = nullptr;
+        try {
+            texts = &fileTexts();
+        } catch (...) {
+            return QRX_E_OUTOFMEMORY;
+        }
+        std::string& failureText = texts->failure;
+        std::string& openedText = texts->opened;
+        failureText.clear();
+        openedText.clear();
         if (path == nullptr) {
-            gLogFileFailure = "no path";
+            failureText = "no path";
             return QRX_E_POINTER;
         }
         std::string name;
         if (!stringText(path, &name)) {
-            gLogFileFailure = "the path object holds no text";
+            failureText = "the path object holds no text";
             return QRX_E_INVALIDARG;
         }
         try {
@@ -145,7 +165,7 @@ public:
                 return 0; // no file: every line is dropped
             }
             LogFile file;
-            const std::int32_t result = LogFile::open(name, &file, &gLogFileFailure);
+            const std::int32_t result = LogFile::open(name, &file, &failureText);
             if (result < 0) {
                 // The file in use, if any, stays in use; an optional log goes on without one.
                 return _mode == kQRXLogFileOptional ? 0 : result;
@@ -166,10 +186,10 @@ public:
                 }
             }
             if (shutDown) {
-                gLogFileFailure = name + ": the sink is shut down";
+                failureText = name + ": the sink is shut down";
                 return QRX_E_FAIL;
             }
-            gLogFileOpened = std::move(opened);
+            openedText = std::move(opened);
             return 0;
         } catch (const std::bad_alloc&) {
             return QRX_E_OUTOFMEMORY;
@@ -773,9 +793,17 @@ std::int32_t QRXLogSinkHoldWrites(IQRXLogger* sink, std::uint32_t fromWrite) {
 }
 
 const char* QRXLogFileFailure() {
-    return qrx::gLogFileFailure.c_str();
+    try {
+        return qrx::fileTexts().failure.c_str();
+    } catch (...) {
+        return "";
+    }
 }
 
 const char* QRXLogFileOpened() {
-    return qrx::gLogFileOpened.c_str();
+    try {
+        return qrx::fileTexts().opened.c_str();
+    } catch (...) {
+        return "";
+    }
 }

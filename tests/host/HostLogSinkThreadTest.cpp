@@ -405,6 +405,57 @@ TEST_F(HostLogSinkThreadTest, CallsBeyondWhatABatchHoldsWaitForTheNextBatch) {
     expectEachWrittenLineOnce({path}, results);
 }
 
+TEST_F(HostLogSinkThreadTest, ThreadsThatLogAndEndOneAfterAnotherLeaveEveryLineWholeAndNothingBroken) {
+    // Each thread keeps its line's room and its last SetLogFile's texts until it ends. Threads that log,
+    // read those texts and end, eight at a time for a third of a second, while the others' lines take the
+    // memory that ending threads give back: what a thread frees at its end must be its own (a state freed
+    // twice, or after its memory was taken again, breaks the heap and the run).
+    const std::string path = _directory + "/short-lived.log";
+    ASSERT_EQ(setLogFile(path), 0);
+    std::map<LineId, std::int32_t> results;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    // Two long-lived threads log all along, taking and giving back memory; their numbers come after those
+    // of the short-lived ones.
+    constexpr int kLongLived = 1000000;
+    std::atomic<bool> stop{false};
+    std::vector<std::vector<std::int32_t>> longLived(2);
+    std::vector<std::thread> loggers;
+    for (int l = 0; l < 2; ++l) {
+        loggers.emplace_back([&, l] {
+            for (int i = 0; !stop.load(); ++i) {
+                longLived[static_cast<std::size_t>(l)].push_back(logLine(kLongLived + l, i));
+            }
+        });
+    }
+    for (int round = 0; std::chrono::steady_clock::now() < end || round < 3; ++round) {
+        constexpr int kThreads = 8;
+        std::vector<std::int32_t> returned(kThreads, -1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                returned[static_cast<std::size_t>(t)] = logLine(round * kThreads + t, 0);
+                EXPECT_STREQ(QRXLogFileFailure(), "");
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (int t = 0; t < kThreads; ++t) {
+            results[{round * kThreads + t, 0}] = returned[static_cast<std::size_t>(t)];
+        }
+    }
+    stop = true;
+    for (std::thread& logger : loggers) {
+        logger.join();
+    }
+    for (int l = 0; l < 2; ++l) {
+        for (std::size_t i = 0; i < longLived[static_cast<std::size_t>(l)].size(); ++i) {
+            results[{kLongLived + l, static_cast<int>(i)}] = longLived[static_cast<std::size_t>(l)][i];
+        }
+    }
+    expectEachWrittenLineOnce({path}, results);
+}
+
 TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClosesWhenThatWriteEnds) {
     // Batches have written to the file, and keep it from write to write; then a line written at once
     // stalls, and the sink switches away meanwhile. Once that line is written, nothing may hold the file.
