@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-// The reference host's log sink: one line per message, handed to the system before its call returns.
+// The reference host's log sink: one line per message, handed to the system before its call returns. One
+// concern, the sink's calls and the group commit that carries their lines, kept in one unit with what a
+// line's path calls (the file's opening is QRXLogSinkFile.cpp).
 //
 // Technique: group commit with a leader. Each call builds its line in a buffer of its own thread, then
 // takes the sink's spin lock (_lock) for a few instructions. With no write in progress it writes its line
-// at once from that buffer (writeAtOnce). Otherwise it appends the line to the batch that waits (_pending)
-// and waits for the write that will carry it: the first call of a batch leads it and, once the write before
-// has ended, swaps it into _inFlight and writes it in one append (writeBatches); the other calls only wait.
+// at once from that buffer (writeAtOnce). Otherwise it adds a Waiter of its own stack, which points at its
+// line, to the batch that waits (_pending, at most kMostLines lines) and waits for the write that will carry
+// it: the first call of a batch leads it and, once the write before has ended, swaps it into _inFlight,
+// gathers its lines and writes them in one append (writeBatches); the other calls only wait.
 // One write is in progress at a time (_writing), so a line is in the file before its call returns and lines
 // reach the file in the order their calls took the lock.
 //
@@ -14,7 +17,7 @@
 // calls of the write in progress on the other. A wait spins on its word for one or two writes, then yields,
 // and after kSpin (many writes) sleeps in the kernel (waitWhileEquals), after setting _sleeping[n % 2]
 // under the lock so that the completion, shown under the same lock, wakes it (showCompleted). A leader that
-// sleeps sets _pending.leaderAsleep: the thread whose write ends then writes that batch itself, so the file
+// sleeps sets _pending->leaderAsleep: the thread whose write ends then writes that batch itself, so the file
 // never idles for a thread to wake up; an awake caller of the batch may also take it once it has waited
 // past its spin (a leader that lost its processor). Before taking a batch a call waits kGather: a caller of
 // the write that just ended may come back with its next line meanwhile and write the batch with that line
@@ -23,7 +26,7 @@
 // Invariants, the lock held:
 // - _writing: at most one thread is writing, either a line at once (to _lineFile) or _inFlight; that
 //   slot and the file's LogFile belong to that thread alone until its completion shows.
-// - _pending is empty, or it has a leader and goes to _pending.file; it is written only after the write in
+// - _pending is empty, or it has a leader and goes to _pending->file; it is written only after the write in
 //   progress, and some thread always writes it: its leader, an awake caller, or the thread of the write
 //   before when its leader sleeps.
 // - A Waiter lives on its caller's stack and is touched by the writing thread only before the completion
@@ -38,20 +41,27 @@
 //   file but the one in use. What it takes is closed once the spin lock is let go, never under it.
 //
 // Costs that shaped it (bench/README.md has the figures): the lock is a spin lock because a sleeping lock
-// would wake a thread for nearly every line; a line written at once is not copied; the batch keeps its
-// file's count from write to write, sparing a shared counter's round trip per batch. A line that joins a
-// batch is copied into it under the lock, and the batch's buffer grows there when it must (it keeps its room
-// from write to write, so that is rare); gathering the lines from their callers' buffers with one writev
-// instead was measured no faster, and the file's lock kept through batches that follow one another saved
-// three system calls a batch for no change in lines per second.
+// would wake a thread for nearly every line, and it is held for a few instructions only: nothing is copied,
+// allocated or freed under it (a line joins a batch by one pointer; the writing thread gathers the batch's
+// lines into room of its own, _gathered, once the lock is let go, and files let go of close after it). A
+// line written at once, or alone in its batch, is not copied at all. The batch keeps its file's count from
+// write to write, sparing a shared counter's round trip per batch. The file's lock kept through batches
+// that follow one another saved three system calls a batch for no change in lines per second: not kept.
+//
+// Tests see the sink through QRXLogSinkProbe.h: its state under the lock, and a hold on its writes from a
+// given number on (one relaxed load per write while none is set).
 #include "QRXLogSink.h"
+#include "QRXLogSinkProbe.h"
 #include "QRXFormat.h"
 #include "QRXLogLine.h"
 #include "QRXObject.h"
 #include "QRXSpinLock.h"
-// The printf engine, the line's text and the platform's file calls are compiled with the sink: a line's
+// The printf engine, the line's text and the platform's per-line calls are compiled with the sink: a line's
 // work stays within this unit, its common conversions inline into the building of its text, and its write
-// into the sink's. (The engine and the line's text come first, before windows.h and its macros.)
+// into the sink's. Measured (BM_Log, bench/README.md): the engine and the line's text as units of their own
+// made 8 threads 50% slower (1,210 ns a line against 802, medians of 8 interleaved runs, ranges 1,128-1,260
+// and 785-852 ns) and 1 thread no different (2,347 against 2,308 ns). (The engine and the line's text come
+// first, before windows.h and its macros.)
 #include "QRXFormat.inc"
 #include "QRXLogLine.inc"
 #if defined(_WIN32)
@@ -72,72 +82,24 @@
 #include <vector>
 
 namespace qrx {
-LogFile::LogFile(LogFile&& other) noexcept
-    : _handle(std::exchange(other._handle, kClosed)), _knownEnd(std::exchange(other._knownEnd, -1)),
-      _endsInLineEnd(std::exchange(other._endsInLineEnd, true)), _error(std::exchange(other._error, 0)),
-      _place(std::move(other._place)) {}
-
-LogFile& LogFile::operator=(LogFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        _handle = std::exchange(other._handle, kClosed);
-        _knownEnd = std::exchange(other._knownEnd, -1);
-        _endsInLineEnd = std::exchange(other._endsInLineEnd, true);
-        _error = std::exchange(other._error, 0);
-        _place = std::move(other._place);
-    }
-    return *this;
-}
-
-LogFile::~LogFile() {
-    close();
-}
-
 namespace {
 
-/// Why the last SetLogFile of this thread failed; empty after a success.
-thread_local std::string gLogFileFailure;
-/// The file that the last SetLogFile of this thread opened; empty after a failure.
-thread_local std::string gLogFileOpened;
-
-/// Why the first line of the process that could not be written failed: set once, then only read.
-std::string gWriteFailure;
-/// 0 while every line was written, 1 while gWriteFailure is being set, 2 once it is set.
-std::atomic<int> gWriteFailureState{0};
-
-/// The result of a write that failed with the system's error `error`.
-std::int32_t writeResult(int error) {
+/// What the last SetLogFile of a thread says of its file.
+struct FileTexts {
+    std::string failure; ///< why it failed; empty after a success
+    std::string opened;  ///< the file it opened; empty after a failure
+};
 #if defined(_WIN32)
-    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) {
-        return QRX_E_DISKFULL;
-    }
-    if (error == ERROR_FILE_TOO_LARGE) {
-        return QRX_E_FILETOOLARGE;
-    }
+PerThread<FileTexts> gFileTexts; // see PerThread: no thread_local with a destructor there
+FileTexts& fileTexts() {
+    return gFileTexts.get();
+}
 #else
-    if (error == ENOSPC || error == EDQUOT) {
-        return QRX_E_DISKFULL;
-    }
-    if (error == EFBIG) {
-        return QRX_E_FILETOOLARGE;
-    }
+thread_local FileTexts gFileTexts;
+FileTexts& fileTexts() {
+    return gFileTexts;
+}
 #endif
-    return QRX_E_FAIL;
-}
-
-/// Keeps the first write failure of the process, for QRXLogWriteFailure. Never throws.
-void noteWriteFailure(const LogFile& file) {
-    int expected = 0;
-    if (!gWriteFailureState.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
-        return;
-    }
-    try {
-        gWriteFailure = file.place() + ": a line cannot be written: " + systemErrorText(file.lastError());
-    } catch (...) {
-        gWriteFailure.clear();
-    }
-    gWriteFailureState.store(2, std::memory_order_release);
-}
 
 /// The text of a host string object in UTF-8, read in the encoding it holds; false when it has none.
 bool stringText(IQRXString* string, std::string* pText) {
@@ -179,15 +141,23 @@ public:
     explicit LogSink(std::uint32_t mode) : RefCounted(kLoggerIID), _mode(mode) {}
 
     std::int32_t QRX_CALL SetLogFile(IQRXString* path) override {
-        gLogFileFailure.clear();
-        gLogFileOpened.clear();
+        FileTexts* texts = nullptr;
+        try {
+            texts = &fileTexts();
+        } catch (...) {
+            return QRX_E_OUTOFMEMORY;
+        }
+        std::string& failureText = texts->failure;
+        std::string& openedText = texts->opened;
+        failureText.clear();
+        openedText.clear();
         if (path == nullptr) {
-            gLogFileFailure = "no path";
+            failureText = "no path";
             return QRX_E_POINTER;
         }
         std::string name;
         if (!stringText(path, &name)) {
-            gLogFileFailure = "the path object holds no text";
+            failureText = "the path object holds no text";
             return QRX_E_INVALIDARG;
         }
         try {
@@ -195,25 +165,31 @@ public:
                 return 0; // no file: every line is dropped
             }
             LogFile file;
-            const std::int32_t result = LogFile::open(name, &file, &gLogFileFailure);
+            const std::int32_t result = LogFile::open(name, &file, &failureText);
             if (result < 0) {
                 // The file in use, if any, stays in use; an optional log goes on without one.
                 return _mode == kQRXLogFileOptional ? 0 : result;
             }
             std::string opened = file.place();
             auto shared = std::make_shared<LogFile>(std::move(file));
+            // What the lock lets go of (the file switched away from, when idle) closes once it is let go.
             Released released;
-            std::lock_guard<SpinLock> guard(_lock);
-            if (_shutDown) {
-                gLogFileFailure = name + ": the sink is shut down";
+            bool shutDown = false;
+            {
+                std::lock_guard<SpinLock> guard(_lock);
+                shutDown = _shutDown;
+                if (!shutDown) {
+                    // Lines that took the file in use still go there, in the write in progress or in the
+                    // batch that waits for it; the file closes after them.
+                    _file.swap(shared);
+                    letGoOfFilesSwitchedFrom(released);
+                }
+            }
+            if (shutDown) {
+                failureText = name + ": the sink is shut down";
                 return QRX_E_FAIL;
             }
-            // Lines that took the file in use still go there, in the write in progress or in the batch that
-            // waits for it; the file closes after them.
-            _file.swap(shared);
-            letGoOfFilesSwitchedFrom(released);
-            _path = std::move(name);
-            gLogFileOpened = std::move(opened);
+            openedText = std::move(opened);
             return 0;
         } catch (const std::bad_alloc&) {
             return QRX_E_OUTOFMEMORY;
@@ -270,7 +246,8 @@ public:
 private:
     /// A call whose line waits in a batch; lives on its caller's stack until the batch is written.
     struct Waiter {
-        std::size_t end = 0; ///< the offset just past its line in the batch's bytes
+        const char* line = nullptr; ///< its line, in its caller's buffer
+        std::size_t size = 0;
         /// The call's result when its line failed to reach the file, else 0; set by the writing thread, only
         /// when its write fell short, before the batch's completion shows (so a write that succeeds touches
         /// no waiter).
@@ -280,10 +257,17 @@ private:
         bool asleep = false; ///< the leading call sleeps in the kernel; under the lock
     };
 
-    /// Lines that go out in one write, in the order their calls took the file, to the file they took.
+    /// The most lines of one batch; a call that finds the batch full waits for the next.
+    static constexpr std::uint32_t kMostLines = 64;
+
+    /// Lines that go out in one write, in the order their calls took the file, to the file they took: its
+    /// calls' waiters, each line still in its caller's buffer, so that joining a batch stores one pointer
+    /// and copies nothing. The pointers are the sink's own memory, not the callers' stacks, which a write
+    /// under the lock would take from the processors that spin on them.
     struct Batch {
-        std::string bytes;
-        std::vector<Waiter*> waiters;
+        Waiter* waiters[kMostLines];
+        std::uint32_t count = 0; ///< its lines
+        bool empty() const { return count == 0; }
         /// The file its lines go to; kept from write to write while it is the file in use.
         std::shared_ptr<LogFile> file;
         bool leaderAsleep = false; ///< the call that leads it sleeps in the kernel
@@ -329,7 +313,7 @@ private:
     /// while the calls of the write in progress sleep on the other, and a completion wakes only its own.
     [[gnu::always_inline]] std::int32_t commit(const char* line, std::size_t size) {
         std::unique_lock<SpinLock> hold(_lock);
-        if (_file && _writing == Writing::none && _pending.waiters.empty() && _asideWriters == 0) {
+        if (_file && _writing == Writing::none && _pending->empty() && _asideWriters == 0) {
             return writeAtOnce(hold, line, size);
         }
         return commitQueued(hold, line, size);
@@ -347,6 +331,9 @@ private:
         }
         LogFile* file = _lineFile.get();
         hold.unlock();
+        if (__builtin_expect(_holdFrom.load(std::memory_order_relaxed) != 0, 0)) {
+            waitWhileHeld(number);
+        }
         const bool written = file->append(line, size) == size;
         const std::int32_t result = written ? 0 : writeResult(file->lastError());
         if (!written) {
@@ -358,29 +345,44 @@ private:
 
     /// The rest of commit: the line waits for the write in progress, or for a batch of another file.
     [[gnu::noinline]] std::int32_t commitQueued(std::unique_lock<SpinLock>& hold, const char* line, std::size_t size) {
-        if (!_file) {
-            return 1;
+        for (;;) {
+            if (!_file) {
+                return 1;
+            }
+            if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
+                return writeAside(hold, line, size);
+            }
+            if (_writing == Writing::none && _pending->empty()) {
+                return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
+            }
+            if (_pending->count < kMostLines) {
+                break;
+            }
+            // The batch is full: this line goes in a later one, once this one is taken. Its write starts
+            // when the write in progress ends, which this call waits for as the batch's calls do.
+            if (_writing == Writing::none) {
+                writeBatches(hold);
+            } else {
+                const std::uint32_t inProgress = _started;
+                hold.unlock();
+                waitForWrite(inProgress, nullptr);
+            }
+            hold.lock();
         }
-        if (_asideWriters != 0 || switchedFromWorkOutstanding()) {
-            return writeAside(hold, line, size);
-        }
-        if (_writing == Writing::none && _pending.waiters.empty()) {
-            return writeAtOnce(hold, line, size); // the batch of another file was written meanwhile
-        }
-        // Room first: a failure to grow leaves the batch as it was, and the line is not taken.
-        _pending.waiters.reserve(_pending.waiters.size() + 1);
-        _pending.bytes.append(line, size);
+        // The line stays in this thread's buffer, which lasts until the call returns: only the waiter is
+        // stored here, and the writing thread gathers the lines once the lock is let go.
         Waiter me;
-        me.end = _pending.bytes.size();
-        if (_pending.waiters.empty()) {
+        me.line = line;
+        me.size = size;
+        if (_pending->empty()) {
             // The batch keeps its file from write to write: taking a count only when the file changed
             // spares a shared counter's round trip between processors for every batch.
-            if (_pending.file != _file) {
-                _pending.file = _file; // the slot held no other file (letGoOfFilesSwitchedFrom)
+            if (_pending->file != _file) {
+                _pending->file = _file; // the slot held no other file (letGoOfFilesSwitchedFrom)
             }
             me.leads = true;
         }
-        _pending.waiters.push_back(&me);
+        _pending->waiters[_pending->count++] = &me;
         const std::uint32_t number = _started + 1;
         if (_writing == Writing::none) {
             // The write before has ended and nobody has taken the batch yet: this thread writes it.
@@ -396,8 +398,8 @@ private:
     /// Their lines may wait long (a file that stalls); a line for the file in use does not wait for them.
     bool switchedFromWorkOutstanding() const {
         const bool oldWrite = (_writing == Writing::line && _lineFile != _file) ||
-                              (_writing == Writing::batch && _inFlight.file != _file);
-        const bool oldBatch = !_pending.waiters.empty() && _pending.file != _file;
+                              (_writing == Writing::batch && _inFlight->file != _file);
+        const bool oldBatch = !_pending->empty() && _pending->file != _file;
         return oldWrite || oldBatch;
     }
 
@@ -429,33 +431,21 @@ private:
             _writing = Writing::batch;
             const std::uint32_t number = ++_started;
             std::swap(_pending, _inFlight);
-            _pending.leaderAsleep = false;
+            _pending->leaderAsleep = false;
             // Until the write's completion shows, _inFlight belongs to this thread alone; it holds the file.
-            LogFile* file = _inFlight.file.get();
+            LogFile* file = _inFlight->file.get();
             hold.unlock();
-            const std::size_t written = file->append(_inFlight.bytes.data(), _inFlight.bytes.size());
-            if (written < _inFlight.bytes.size()) {
-                const std::int32_t failure = writeResult(file->lastError());
-                noteWriteFailure(*file);
-                for (Waiter* waiter : _inFlight.waiters) {
-                    // The waiter's call may return once the completion shows: it is not touched after that.
-                    if (waiter->end > written) {
-                        waiter->failure = failure;
-                    }
-                }
+            if (__builtin_expect(_holdFrom.load(std::memory_order_relaxed) != 0, 0)) {
+                waitWhileHeld(number);
             }
-            _inFlight.waiters.clear();
-            _inFlight.bytes.clear();
-            if (_inFlight.bytes.capacity() > kLargestKeptBatch) {
-                std::string().swap(_inFlight.bytes);
-            }
+            writeInFlight(*file);
             hold.lock();
             const bool wake = showCompleted(number);
             // The last write to a file switched away from: closed below, once the lock is let go.
             Released released;
             letGoOfFilesSwitchedFrom(released);
             const bool closing = released.any();
-            const bool more = !_pending.waiters.empty() && _pending.leaderAsleep;
+            const bool more = !_pending->empty() && _pending->leaderAsleep;
             if (!more || closing) {
                 hold.unlock();
             }
@@ -468,11 +458,68 @@ private:
             if (closing) {
                 released = Released();
                 hold.lock();
-                if (_writing != Writing::none || _pending.waiters.empty()) {
+                if (_writing != Writing::none || _pending->empty()) {
                     hold.unlock(); // taken meanwhile
                     return;
                 }
             }
+        }
+    }
+
+    /// Writes the lines of _inFlight to `file` (the lock not held; the batch is this thread's until its
+    /// completion shows), gathered into one append; a line that did not reach the file fails its call. The
+    /// callers' buffers last until then: each call waits for this write.
+    void writeInFlight(LogFile& file) {
+        Waiter* const* const waiters = _inFlight->waiters;
+        const std::uint32_t count = _inFlight->count;
+        _inFlight->count = 0; // the slot keeps its file
+        Waiter* const first = waiters[0];
+        if (count == 1) {
+            // A batch of one line is written from its caller's buffer.
+            if (file.append(first->line, first->size) != first->size) {
+                first->failure = writeResult(file.lastError());
+                noteWriteFailure(file);
+            }
+            return;
+        }
+        bool gathered = true;
+        try {
+            _gathered.clear();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                _gathered.append(waiters[i]->line, waiters[i]->size);
+            }
+        } catch (const std::bad_alloc&) {
+            gathered = false;
+        }
+        if (gathered) {
+            const std::size_t written = file.append(_gathered.data(), _gathered.size());
+            if (written < _gathered.size()) {
+                const std::int32_t failure = writeResult(file.lastError());
+                noteWriteFailure(file);
+                std::size_t end = 0; // just past each line in the gathered bytes
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    // The waiter's call may return once the completion shows: it is not touched after that.
+                    end += waiters[i]->size;
+                    if (end > written) {
+                        waiters[i]->failure = failure;
+                    }
+                }
+            }
+        } else {
+            // No room to gather them: line by line, none after the first that fails, so that the lines
+            // that reach the file are still those before a failure.
+            std::int32_t failure = 0;
+            for (std::uint32_t i = 0; i < count; ++i) {
+                Waiter* waiter = waiters[i];
+                if (failure == 0 && file.append(waiter->line, waiter->size) != waiter->size) {
+                    failure = writeResult(file.lastError());
+                    noteWriteFailure(file);
+                }
+                waiter->failure = failure;
+            }
+        }
+        if (_gathered.capacity() > kLargestKeptBatch) {
+            std::string().swap(_gathered);
         }
     }
 
@@ -497,11 +544,11 @@ private:
     /// that an idle slot holds no file but the one in use, and a file switched away from closes as soon as
     /// the last line that took it is written.
     void letGoOfFilesSwitchedFrom(Released& released) {
-        if (_pending.waiters.empty() && _pending.file != _file) {
-            released.files[0] = std::move(_pending.file);
+        if (_pending->empty() && _pending->file != _file) {
+            released.files[0] = std::move(_pending->file);
         }
-        if (_writing != Writing::batch && _inFlight.file != _file) {
-            released.files[1] = std::move(_inFlight.file);
+        if (_writing != Writing::batch && _inFlight->file != _file) {
+            released.files[1] = std::move(_inFlight->file);
         }
         if (_writing != Writing::line && _lineFile != _file) {
             released.files[2] = std::move(_lineFile);
@@ -511,7 +558,7 @@ private:
     /// Ends write `number` of a line written at once, and wakes the calls that sleep for it.
     [[gnu::always_inline]] void finishWrite(std::uint32_t number) {
         _lock.lock();
-        if (__builtin_expect(_lineFile != _file || !_pending.waiters.empty(), 0)) {
+        if (__builtin_expect(_lineFile != _file || !_pending->empty(), 0)) {
             std::unique_lock<SpinLock> hold(_lock, std::adopt_lock);
             finishWriteAfterOthers(hold, number);
             return;
@@ -529,7 +576,7 @@ private:
         // Closed once the lock is let go, if switched away from during the write.
         Released released;
         letGoOfFilesSwitchedFrom(released);
-        if (!_pending.waiters.empty() && _pending.leaderAsleep) {
+        if (!_pending->empty() && _pending->leaderAsleep) {
             // A batch collected meanwhile, and the call that leads it sleeps: this thread writes it.
             if (wake) {
                 wakeWaiters(_completed[number % 2].value);
@@ -606,10 +653,12 @@ private:
                 _sleeping[number % 2] = true;
                 if (me != nullptr && me->leads && waiting) {
                     me->asleep = true;
-                    _pending.leaderAsleep = true;
+                    _pending->leaderAsleep = true;
                 }
+                _asleep.fetch_add(1, std::memory_order_relaxed);
             }
             waitWhileEquals(_completed[number % 2].value, seen);
+            _asleep.fetch_sub(1, std::memory_order_relaxed);
             if (completed(number)) {
                 return;
             }
@@ -618,7 +667,7 @@ private:
             if (me != nullptr && me->asleep) {
                 me->asleep = false;
                 if (_started + 1 == number) {
-                    _pending.leaderAsleep = false;
+                    _pending->leaderAsleep = false;
                 }
             }
             mayTake = me != nullptr && _started + 1 == number;
@@ -636,6 +685,36 @@ private:
         }
     }
 
+public:
+    /// The sink's state for QRXLogSinkGetState.
+    QRXLogSinkState state() {
+        std::lock_guard<SpinLock> guard(_lock);
+        QRXLogSinkState state{};
+        state.writesStarted = _started;
+        state.writing = static_cast<std::uint32_t>(_writing);
+        state.waiting = _pending->count;
+        state.asleep = _asleep.load(std::memory_order_relaxed);
+        state.held = _heldWrite.load(std::memory_order_acquire);
+        return state;
+    }
+    /// Holds each write numbered `fromWrite` or later before it starts, until a later call holds from
+    /// another number or from 0 (none).
+    void holdWrites(std::uint32_t fromWrite) { _holdFrom.store(fromWrite, std::memory_order_release); }
+
+private:
+    /// Waits while write `number` is held by holdWrites (the lock not held).
+    [[gnu::noinline]] void waitWhileHeld(std::uint32_t number) {
+        for (;;) {
+            const std::uint32_t from = _holdFrom.load(std::memory_order_acquire);
+            if (from == 0 || static_cast<std::int32_t>(number - from) < 0) {
+                break;
+            }
+            _heldWrite.store(number, std::memory_order_release);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        _heldWrite.store(0, std::memory_order_release);
+    }
+
     /// How long a wait spins on the words before it yields between readings: one or two writes (the spin
     /// of 128 pauses that it replaces took as long here).
     static constexpr std::chrono::nanoseconds kSpinBeforeYield{4000};
@@ -651,17 +730,20 @@ private:
     const std::uint32_t _mode; ///< how SetLogFile treats a file (kQRXLogFile...)
     alignas(64) SpinLock _lock; ///< guards everything below up to _completed
     std::shared_ptr<LogFile> _file;
-    std::string _path;
     bool _shutDown = false;
-    /// The write in progress (one at a time): none, a line written at once, or _inFlight.
+    /// The write in progress (one at a time): none, a line written at once, or _inFlight->
     enum class Writing { none, line, batch } _writing = Writing::none;
     std::uint32_t _started = 0; ///< the number of the last write started
     /// Calls sleep for the next completion shown in _completed[i].
     bool _sleeping[2] = {false, false};
     /// The file of the lines written at once; kept from line to line while it is the file in use.
     std::shared_ptr<LogFile> _lineFile;
-    Batch _pending;  ///< the lines that wait for the write in progress
-    Batch _inFlight; ///< the lines of the write in progress; its buffers are reused
+    Batch _batches[2];
+    Batch* _pending = &_batches[0];  ///< the lines that wait for the write in progress
+    Batch* _inFlight = &_batches[1]; ///< the lines of the write in progress
+    /// The room in which the writing thread gathers a batch's lines; the thread whose write is in progress
+    /// alone touches it.
+    std::string _gathered;
     /// Calls writing beside a file switched away from (writeAside); the file in use takes no other write
     /// while there are any.
     std::uint32_t _asideWriters = 0;
@@ -670,6 +752,12 @@ private:
     /// The number of the last completed write of each parity; read without the lock.
     Word _completed[2];
     alignas(64) std::atomic<std::uint32_t> _level{kDebugLevelInfo};
+    /// Read with _level by every write, written only by holdWrites: the first write held, 0 for none. The
+    /// line that holds both is only read while the sink runs: a word written beside them (as _asleep is
+    /// when calls sleep) made 8 threads half as slow again.
+    std::atomic<std::uint32_t> _holdFrom{0};
+    alignas(64) std::atomic<std::uint32_t> _asleep{0}; ///< calls asleep in waitWhileEquals
+    std::atomic<std::uint32_t> _heldWrite{0};          ///< the write that waits in waitWhileHeld, 0 for none
 };
 
 } // namespace
@@ -686,14 +774,36 @@ std::int32_t createLogSink(std::uint32_t mode, IQRXLogger** ppSink) {
 
 } // namespace qrx
 
+std::int32_t QRXLogSinkGetState(IQRXLogger* sink, QRXLogSinkState* pState) {
+    auto* own = dynamic_cast<qrx::LogSink*>(sink);
+    if (own == nullptr || pState == nullptr) {
+        return QRX_E_INVALIDARG;
+    }
+    *pState = own->state();
+    return 0;
+}
+
+std::int32_t QRXLogSinkHoldWrites(IQRXLogger* sink, std::uint32_t fromWrite) {
+    auto* own = dynamic_cast<qrx::LogSink*>(sink);
+    if (own == nullptr) {
+        return QRX_E_INVALIDARG;
+    }
+    own->holdWrites(fromWrite);
+    return 0;
+}
+
 const char* QRXLogFileFailure() {
-    return qrx::gLogFileFailure.c_str();
+    try {
+        return qrx::fileTexts().failure.c_str();
+    } catch (...) {
+        return "";
+    }
 }
 
 const char* QRXLogFileOpened() {
-    return qrx::gLogFileOpened.c_str();
-}
-
-const char* QRXLogWriteFailure() {
-    return qrx::gWriteFailureState.load(std::memory_order_acquire) == 2 ? qrx::gWriteFailure.c_str() : "";
+    try {
+        return qrx::fileTexts().opened.c_str();
+    } catch (...) {
+        return "";
+    }
 }

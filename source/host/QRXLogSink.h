@@ -60,6 +60,12 @@ private:
 
 /// The system's text for an error of LogFile::lastError (an errno on POSIX, a Win32 error on Windows).
 std::string systemErrorText(int error);
+/// The sink's result for a write that failed with the system's error `error` (QRX_E_DISKFULL,
+/// QRX_E_FILETOOLARGE or QRX_E_FAIL).
+std::int32_t writeResult(int error);
+/// Keeps the first write failure of the process (of `file`, its lastError()), for QRXLogWriteFailure. Never
+/// throws.
+void noteWriteFailure(const LogFile& file);
 
 /// Returns once `word` may no longer hold `seen` (at once when it already does not; now and then without a
 /// change). The thread sleeps in the kernel meanwhile.

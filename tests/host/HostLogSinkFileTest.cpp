@@ -2,6 +2,7 @@
 // The reference host's log sink and its files: a line cut short is never continued, a log name planted in a
 // directory that others may write to is not written through, and a refused file says why.
 #include "HostFixture.h"
+#include "HostSinkFixture.h"
 #include "QRXHost.h"
 #include "ZAVUtilLib.h"
 #include "startup/ZAVStartupInternal.h"
@@ -56,56 +57,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-class HostLogSinkFileTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(QRXCreateComponentFactory(&_factory), 0);
-        ASSERT_EQ(zavtest::stringClassObject(_factory, &_strings), 0);
-        _sink = makeSink();
-        _directory = zavtest::freshTestDirectory();
-    }
-    void TearDown() override {
-        for (IQRXLogger* sink : _sinks) {
-            sink->Shutdown();
-            sink->Release();
-        }
-        if (_strings != nullptr) {
-            _strings->Release();
-        }
-        if (_factory != nullptr) {
-            _factory->Release();
-        }
-    }
-
-    /// A new sink, shut down and released by TearDown.
-    IQRXLogger* makeSink() {
-        IQRXLogger* sink = nullptr;
-        EXPECT_EQ(
-            _factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&sink)),
-            0);
-        if (sink != nullptr) {
-            _sinks.push_back(sink);
-        }
-        return sink;
-    }
-    std::int32_t setLogFile(IQRXLogger* sink, const std::string& path) {
-        IQRXString* string = nullptr;
-        EXPECT_EQ(_strings->CreateInstance(_strings, nullptr, kStringIID, reinterpret_cast<void**>(&string)),
-                  0);
-        EXPECT_EQ(string->AssignUTF8(kUnicodeTypeUTF8, u8(path.c_str()),
-                                     static_cast<std::uint32_t>(path.size() + 1)),
-                  0);
-        const std::int32_t result = sink->SetLogFile(string);
-        string->Release();
-        return result;
-    }
-
-    IQRXComponentFactory* _factory = nullptr;
-    IQRXClassFactory* _strings = nullptr;
-    IQRXLogger* _sink = nullptr;
-    std::vector<IQRXLogger*> _sinks;
-    std::string _directory;
-};
+using HostLogSinkFileTest = zavtest::HostSinkTest;
 
 TEST_F(HostLogSinkFileTest, FileThatDoesNotEndInALineEndGetsItsNextLineOnANewLine) {
     const struct {

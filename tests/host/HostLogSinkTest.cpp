@@ -145,11 +145,11 @@ TEST_F(HostLogSinkTest, LogModesOfTheFactoryDecideWhatAFileThatCannotBeOpenedDoe
         ASSERT_EQ(QRXCreateComponentFactoryWithLogMode(c.mode, &factory), 0);
         IQRXLogger* sink = nullptr;
         ASSERT_EQ(factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&sink)), 0);
-        EXPECT_EQ(zavtest::codeName(setLogFileOn(sink, missing)), zavtest::codeName(c.result));
+        EXPECT_EQ(zavtest::codeName(setLogFile(sink, missing)), zavtest::codeName(c.result));
         EXPECT_EQ(std::string(QRXLogFileFailure()).empty(), c.mode == kQRXLogFileOff);
         EXPECT_EQ(sink->Log(kDebugLevelInfo, u8("m"), u8("dropped")), 1);
         const std::string file = _directory + "/mode" + std::to_string(c.mode) + ".log";
-        EXPECT_EQ(setLogFileOn(sink, file), 0);
+        EXPECT_EQ(setLogFile(sink, file), 0);
         EXPECT_EQ(sink->Log(kDebugLevelInfo, u8("m"), u8("kept")), c.opened ? 0 : 1);
         EXPECT_EQ(readFile(file).empty(), !c.opened);
         EXPECT_EQ(std::string(QRXLogFileOpened()).empty(), !c.opened);
@@ -409,7 +409,7 @@ TEST_F(HostLogSinkTest, LinesOfManyThreadsAndTwoSinksArriveWhole) {
     ASSERT_EQ(
         _factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&second)), 0);
     ASSERT_EQ(setLogFile(_path), 0);
-    ASSERT_EQ(setLogFileOn(second, _path), 0);
+    ASSERT_EQ(setLogFile(second, _path), 0);
 
     constexpr int kThreads = 8;
     constexpr int kLines = 200;

@@ -3,6 +3,7 @@
 // whole in the file, once, before it returns, in its thread's order), also while files switch, the sink
 // shuts down or the file fills.
 #include "HostFixture.h"
+#include "HostSinkFixture.h"
 #include "QRXHost.h"
 
 #include <gtest/gtest.h>
@@ -111,39 +112,11 @@ bool isOpenHere(const std::string& path) {
 #endif
 }
 
-class HostLogSinkThreadTest : public testing::Test {
+class HostLogSinkThreadTest : public zavtest::HostSinkTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QRXCreateComponentFactory(&_factory), 0);
-        ASSERT_EQ(
-            _factory->CreateComponent(kLoggerClassID, nullptr, kLoggerIID, reinterpret_cast<void**>(&_sink)),
-            0);
-        ASSERT_EQ(zavtest::stringClassObject(_factory, &_strings), 0);
-        _directory = zavtest::freshTestDirectory();
+        HostSinkTest::SetUp();
         gExtraLength = 0;
-    }
-    void TearDown() override {
-        if (_sink != nullptr) {
-            _sink->Shutdown();
-            _sink->Release();
-        }
-        if (_strings != nullptr) {
-            _strings->Release();
-        }
-        if (_factory != nullptr) {
-            _factory->Release();
-        }
-    }
-    std::int32_t setLogFile(const std::string& path) {
-        IQRXString* string = nullptr;
-        EXPECT_EQ(_strings->CreateInstance(_strings, nullptr, kStringIID, reinterpret_cast<void**>(&string)),
-                  0);
-        EXPECT_EQ(string->AssignUTF8(kUnicodeTypeUTF8, u8(path.c_str()),
-                                     static_cast<std::uint32_t>(path.size() + 1)),
-                  0);
-        const std::int32_t result = _sink->SetLogFile(string);
-        string->Release();
-        return result;
     }
     std::int32_t logLine(int thread, int index) {
         return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(lineText(thread, index).c_str()));
@@ -174,11 +147,6 @@ protected:
         }
         return byId;
     }
-
-    IQRXComponentFactory* _factory = nullptr;
-    IQRXLogger* _sink = nullptr;
-    IQRXClassFactory* _strings = nullptr;
-    std::string _directory;
 };
 
 /// Checks that the lines of `files` are whole, that each line whose call gave 0 is in one of them exactly
@@ -304,14 +272,16 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
         results[0] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str()));
         returned.fetch_add(1);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write is under way and waits
+    ASSERT_TRUE(waitForSink("the long line's write under way", [](const QRXLogSinkState& s) { return s.writing == 1; }));
     for (int t = 1; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             results[static_cast<std::size_t>(t)] = logLine(t, 0);
             returned.fetch_add(1);
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the calls that came have gone to sleep
+    ASSERT_TRUE(waitForSink("every call that came asleep in a batch", [](const QRXLogSinkState& s) {
+        return s.waiting == kThreads - 1 && s.asleep == kThreads - 1;
+    }));
     // The sink switches away meanwhile: the waiting lines still go to the file they took, which then closes.
     ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
     log.release();
@@ -337,6 +307,155 @@ TEST_F(HostLogSinkThreadTest, ABatchWhoseCallsAllSleepIsWrittenWhenTheWriteBefor
     EXPECT_FALSE(isOpenHere(path));
 }
 
+TEST_F(HostLogSinkThreadTest, ABatchHeldUntilTheNextBatchsCallsSleepIsFollowedByThatBatchThoughNoCallFollows) {
+    // A line written at once is held while two calls form the batch after it; that batch is held in its
+    // turn while three more calls form the next one and every waiting call goes to sleep in the kernel.
+    // Released, with no call after them: the thread that writes the held batch must write the next one too,
+    // and every call return. Rounds for a third of a second, so that the wake-ups meet the completions at
+    // different moments.
+    const std::string path = _directory + "/held.log";
+    ASSERT_EQ(setLogFile(path), 0);
+    std::map<LineId, std::int32_t> results;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    for (int round = 0; std::chrono::steady_clock::now() < end || round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::uint32_t first = sinkState().writesStarted + 1;
+        constexpr int kCalls = 6; // one written at once, two in the batch held, three in the next batch
+        std::vector<std::int32_t> returned(kCalls, -1);
+        std::atomic<int> done{0};
+        std::vector<std::thread> threads;
+        const auto call = [&](int slot) {
+            threads.emplace_back([&, slot] {
+                returned[static_cast<std::size_t>(slot)] = logLine(slot, round);
+                done.fetch_add(1);
+            });
+        };
+        ASSERT_EQ(QRXLogSinkHoldWrites(_sink, first), 0);
+        call(0);
+        bool reached = waitForSink("the line written at once held",
+                                   [&](const QRXLogSinkState& s) { return s.held == first; });
+        call(1);
+        call(2);
+        reached = reached && waitForSink("two calls asleep in the batch",
+                                         [](const QRXLogSinkState& s) { return s.waiting == 2 && s.asleep == 2; });
+        // The line written at once goes on, and its thread, the batch's leader being asleep, takes the batch,
+        // which is held once its write starts.
+        ASSERT_EQ(QRXLogSinkHoldWrites(_sink, first + 1), 0);
+        reached = reached && waitForSink("the batch held", [&](const QRXLogSinkState& s) { return s.held == first + 1; });
+        call(3);
+        call(4);
+        call(5);
+        reached = reached && waitForSink("the next batch's calls and the held batch's asleep", [](const QRXLogSinkState& s) {
+            return s.waiting == 3 && s.asleep == 5;
+        });
+        ASSERT_EQ(QRXLogSinkHoldWrites(_sink, 0), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (done.load() < kCalls && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(done.load(), kCalls) << "calls still wait after the held batch was written";
+        if (done.load() < kCalls) {
+            // A further call takes the batch left behind, so that the threads end.
+            results[{kCalls, round}] = logLine(kCalls, round);
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        EXPECT_EQ(returned, std::vector<std::int32_t>(kCalls, 0));
+        for (int slot = 0; slot < kCalls; ++slot) {
+            results[{slot, round}] = returned[static_cast<std::size_t>(slot)];
+        }
+        if (HasFailure()) {
+            break;
+        }
+    }
+    expectEachWrittenLineOnce({path}, results);
+}
+
+TEST_F(HostLogSinkThreadTest, CallsBeyondWhatABatchHoldsWaitForTheNextBatch) {
+    // A line written at once is held while more calls come than one batch holds (64 lines): the batch
+    // fills, the others wait for the write before it to end, and once released every call returns with its
+    // line in the file once.
+    const std::string path = _directory + "/full-batch.log";
+    ASSERT_EQ(setLogFile(path), 0);
+    constexpr int kCalls = 80;
+    const std::uint32_t first = sinkState().writesStarted + 1;
+    ASSERT_EQ(QRXLogSinkHoldWrites(_sink, first), 0);
+    std::vector<std::int32_t> returned(kCalls, -1);
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { returned[0] = logLine(0, 0); });
+    const bool held = waitForSink("the line written at once held", [&](const QRXLogSinkState& s) { return s.held == first; });
+    for (int t = 1; t < kCalls; ++t) {
+        threads.emplace_back([&, t] { returned[static_cast<std::size_t>(t)] = logLine(t, 0); });
+    }
+    const bool full = held && waitForSink("a full batch, and every other call asleep", [](const QRXLogSinkState& s) {
+        return s.waiting == 64 && s.asleep == kCalls - 1;
+    });
+    ASSERT_EQ(QRXLogSinkHoldWrites(_sink, 0), 0);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_TRUE(full);
+    EXPECT_EQ(returned, std::vector<std::int32_t>(kCalls, 0));
+    std::map<LineId, std::int32_t> results;
+    for (int t = 0; t < kCalls; ++t) {
+        results[{t, 0}] = returned[static_cast<std::size_t>(t)];
+    }
+    expectEachWrittenLineOnce({path}, results);
+}
+
+TEST_F(HostLogSinkThreadTest, ThreadsThatLogAndEndOneAfterAnotherLeaveEveryLineWholeAndNothingBroken) {
+    // Each thread keeps its line's room and its last SetLogFile's texts until it ends. Threads that log,
+    // read those texts and end, eight at a time for a third of a second, while the others' lines take the
+    // memory that ending threads give back: what a thread frees at its end must be its own (a state freed
+    // twice, or after its memory was taken again, breaks the heap and the run).
+    const std::string path = _directory + "/short-lived.log";
+    ASSERT_EQ(setLogFile(path), 0);
+    std::map<LineId, std::int32_t> results;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    // Two long-lived threads log all along, taking and giving back memory; their numbers come after those
+    // of the short-lived ones.
+    constexpr int kLongLived = 1000000;
+    std::atomic<bool> stop{false};
+    std::vector<std::vector<std::int32_t>> longLived(2);
+    std::vector<std::thread> loggers;
+    for (int l = 0; l < 2; ++l) {
+        loggers.emplace_back([&, l] {
+            for (int i = 0; !stop.load(); ++i) {
+                longLived[static_cast<std::size_t>(l)].push_back(logLine(kLongLived + l, i));
+            }
+        });
+    }
+    for (int round = 0; std::chrono::steady_clock::now() < end || round < 3; ++round) {
+        constexpr int kThreads = 8;
+        std::vector<std::int32_t> returned(kThreads, -1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                returned[static_cast<std::size_t>(t)] = logLine(round * kThreads + t, 0);
+                EXPECT_STREQ(QRXLogFileFailure(), "");
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (int t = 0; t < kThreads; ++t) {
+            results[{round * kThreads + t, 0}] = returned[static_cast<std::size_t>(t)];
+        }
+    }
+    stop = true;
+    for (std::thread& logger : loggers) {
+        logger.join();
+    }
+    for (int l = 0; l < 2; ++l) {
+        for (std::size_t i = 0; i < longLived[static_cast<std::size_t>(l)].size(); ++i) {
+            results[{kLongLived + l, static_cast<int>(i)}] = longLived[static_cast<std::size_t>(l)][i];
+        }
+    }
+    expectEachWrittenLineOnce({path}, results);
+}
+
 TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClosesWhenThatWriteEnds) {
     // Batches have written to the file, and keep it from write to write; then a line written at once
     // stalls, and the sink switches away meanwhile. Once that line is written, nothing may hold the file.
@@ -350,17 +469,17 @@ TEST_F(HostLogSinkThreadTest, AFileSwitchedAwayFromDuringALineWrittenAtOnceClose
     std::vector<std::int32_t> results(3, -1);
     log.stall();
     std::thread writing([&] { results[0] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(first.c_str())); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write is under way and waits
+    ASSERT_TRUE(waitForSink("the first line's write under way", [](const QRXLogSinkState& s) { return s.writing == 1; }));
     // This line waits for that write: it goes out in a batch, which keeps the file.
     std::thread batched([&] { results[1] = logLine(1, 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitForSink("a line waiting in a batch", [](const QRXLogSinkState& s) { return s.waiting == 1; }));
     log.release();
     writing.join();
     batched.join();
 
     log.stall();
     writing = std::thread([&] { results[2] = _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(last.c_str())); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // written at once, and waits
+    ASSERT_TRUE(waitForSink("the last line written at once", [](const QRXLogSinkState& s) { return s.writing == 1; }));
     ASSERT_EQ(setLogFile(_directory + "/next.log"), 0);
     log.release();
     writing.join();
@@ -382,9 +501,10 @@ TEST_F(HostLogSinkThreadTest, SetLogFileWhileOldLinesStallKeepsTheOldFileAndSend
     log.stall();
     std::vector<std::int32_t> results(2, -1);
     std::thread atOnce([&] { results[0] = logLine(0, 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // its write waits for the file
+    ASSERT_TRUE(waitForSink("a line written at once", [](const QRXLogSinkState& s) { return s.writing == 1; }));
     std::thread batched([&] { results[1] = logLine(1, 0); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // it waits in a batch of the old file
+    ASSERT_TRUE(waitForSink("a line waiting in a batch of the old file",
+                            [](const QRXLogSinkState& s) { return s.waiting == 1; }));
     ASSERT_EQ(setLogFile(next), 0);
     EXPECT_TRUE(isOpenHere(path));
     constexpr int kThreads = 4;
@@ -518,15 +638,24 @@ private:
     struct sigaction _previous {};
 };
 
-/// Makes `call` in a thread of its own, whose write waits on `log`; sends that thread SIGUSR1 while it waits,
-/// then lets the log go on. Returns the call's result once it has returned.
-std::int32_t callInterrupted(StalledLog& log, const std::function<std::int32_t()>& call) {
+/// Makes `call` in a thread of its own, whose write waits on `log`; once the sink shows the write under way,
+/// sends that thread SIGUSR1 20 times a millisecond apart (the write's wait for the file takes each but the
+/// first few), then lets the log go on. Returns the call's result once it has returned.
+std::int32_t callInterrupted(IQRXLogger* sink, StalledLog& log, const std::function<std::int32_t()>& call) {
     const CaughtSignal caught;
     std::int32_t result = -1;
     std::thread writing([&] { result = call(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its write waits
-    pthread_kill(writing.native_handle(), SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    QRXLogSinkState state{};
+    while (QRXLogSinkGetState(sink, &state) == 0 && state.writing != 1 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(state.writing, 1u) << "the write never started";
+    for (int sent = 0; sent < 20; ++sent) {
+        pthread_kill(writing.native_handle(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     log.release();
     writing.join();
     return result;
@@ -543,7 +672,7 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalInterruptsIsCarriedOnToTheLineEnd
     const std::string longLine = lineText(0, 0);
     gExtraLength = 0;
     const std::int32_t result =
-        callInterrupted(log, [&] { return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str())); });
+        callInterrupted(_sink, log, [&] { return _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), u8(longLine.c_str())); });
     const std::string text = log.text();
     EXPECT_EQ(result, 0);
     const std::size_t at = text.find("] m: ");
@@ -560,7 +689,7 @@ TEST_F(HostLogSinkThreadTest, AWriteThatASignalEndsBeforeItWroteAnythingIsMadeAg
     StalledLog log(path);
     ASSERT_EQ(setLogFile(path), 0);
     log.stall();
-    const std::int32_t result = callInterrupted(log, [&] { return logLine(0, 0); });
+    const std::int32_t result = callInterrupted(_sink, log, [&] { return logLine(0, 0); });
     const std::string text = log.text();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(text.find(lineText(0, 0) + "\n"), text.rfind(lineText(0, 0) + "\n"));
@@ -581,7 +710,10 @@ TEST_F(HostLogSinkThreadTest, ABatchThatTheFileSizeLimitStopsAfterItsFirstLineRe
     std::vector<std::thread> threads;
     for (int t = 1; t <= 3; ++t) {
         threads.emplace_back([&, t] { results[static_cast<std::size_t>(t - 1)] = logLine(t, 0); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // each takes the file in turn
+        // Each takes the file in turn: the first is written at once, the others wait in one batch.
+        ASSERT_TRUE(waitForSink("the line taken", [t](const QRXLogSinkState& s) {
+            return s.writing == 1 && s.waiting == static_cast<std::uint32_t>(t - 1);
+        }));
     }
     // "2027-01-03 00:00:00.000 [16] m: " before each line's text, a line end after it.
     const auto lineSize = [](int thread) { return 32 + lineText(thread, 0).size() + 1; };
