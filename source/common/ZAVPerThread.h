@@ -8,10 +8,17 @@
 
 #if defined(_WIN32)
 
-#include "ZAVWindows.h"
-
 #include <memory>
 #include <new>
+
+// The fiber-local calls, declared as <windows.h> declares them, so that this header does not bring in
+// <windows.h> (whose E_POINTER and other macros would take the place of the library's own codes).
+extern "C" {
+__declspec(dllimport) unsigned long __stdcall FlsAlloc(void(__stdcall* callback)(void* value));
+__declspec(dllimport) void* __stdcall FlsGetValue(unsigned long slot);
+__declspec(dllimport) int __stdcall FlsSetValue(unsigned long slot, void* value);
+__declspec(dllimport) int __stdcall FlsFree(unsigned long slot);
+}
 
 namespace zav {
 
@@ -22,7 +29,7 @@ public:
     PerThread() : _slot(FlsAlloc(&PerThread::destroy)) {}
     /// At the module's unloading: freeing the slot deletes each thread's object.
     ~PerThread() {
-        if (_slot != FLS_OUT_OF_INDEXES) {
+        if (_slot != kNoSlot) {
             FlsFree(_slot);
         }
     }
@@ -31,7 +38,7 @@ public:
 
     /// The calling thread's object; throws std::bad_alloc when it cannot be made.
     T& get() {
-        if (_slot == FLS_OUT_OF_INDEXES) {
+        if (_slot == kNoSlot) {
             throw std::bad_alloc();
         }
         if (void* mine = FlsGetValue(_slot)) {
@@ -45,9 +52,10 @@ public:
     }
 
 private:
-    static void WINAPI destroy(void* object) { delete static_cast<T*>(object); }
+    static constexpr unsigned long kNoSlot = 0xFFFFFFFFul; ///< FlsAlloc's failure (FLS_OUT_OF_INDEXES)
+    static void __stdcall destroy(void* object) { delete static_cast<T*>(object); }
 
-    DWORD _slot;
+    unsigned long _slot;
 };
 
 } // namespace zav

@@ -90,7 +90,7 @@ struct FileTexts {
     std::string opened;  ///< the file it opened; empty after a failure
 };
 #if defined(_WIN32)
-PerThread<FileTexts> gFileTexts; // see PerThread: no thread_local with a destructor there
+zav::PerThread<FileTexts> gFileTexts; // see ZAVPerThread.h: no thread_local with a destructor there
 FileTexts& fileTexts() {
     return gFileTexts.get();
 }
