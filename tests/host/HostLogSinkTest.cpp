@@ -326,6 +326,31 @@ TEST_F(HostLogSinkTest, SetLogFileAppendsToTheFileAndCreatesIt) {
     EXPECT_EQ(messages().size(), 2u); // the first file no longer receives messages
 }
 
+TEST_F(HostLogSinkTest, SetLogFileReadsThePathInTheFormItsStringHolds) {
+    // The path is read in the form its string holds, each form's units decoded as that form: a name of
+    // characters beyond the 16-bit range (two units in UTF-16, one in UTF-32, four bytes in UTF-8).
+    std::string name;
+    for (int i = 0; i < 40; ++i) {
+        name += "\xF0\x9F\x8E\xAC";
+    }
+    const struct {
+        const char* what;
+        _qrxUnicodeType form;
+    } forms[] = {{"UTF-8", kUnicodeTypeUTF8}, {"UTF-16", kUnicodeTypeUTF16}, {"UTF-32", kUnicodeTypeUTF32}};
+    for (const auto& row : forms) {
+        SCOPED_TRACE(row.what);
+        const std::string path = _directory + "/" + row.what + name + ".log";
+        IQRXString* string = makeString(path);
+        ASSERT_EQ(string->ConvertTo(row.form), 0);
+        EXPECT_EQ(_sink->SetLogFile(string), 0);
+        string->Release();
+        _sink->Log(kDebugLevelInfo, u8("m"), u8("%s"), row.what);
+        const std::vector<std::string> lines = linesOf(readFile(path));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(afterTime(lines[0]), std::string("[16] m: ") + row.what);
+    }
+}
+
 TEST_F(HostLogSinkTest, WindowsFormPathsOpenWhereTheyPoint) {
     // The library writes "<directory>\ZAVLogger<date>.log": the backslash separates on every build.
     ASSERT_EQ(setLogFile(_directory + "\\sink.log"), 0);
