@@ -59,6 +59,15 @@ std::vector<Unit> units(const std::string& text) {
     return out;
 }
 
+/// A host string object holding the UTF-16 `text`, owned by the value given back.
+ZAVString stringOf(const UTIL::fs::Text16& text) {
+    IQRXString* string = nullptr;
+    ZAVString::CreateString(&string);
+    ZAVString owner(string, 1);
+    CheckResult(string->AssignUTF16(kUnicodeTypeUTF16, text.c_str(), static_cast<std::uint32_t>(text.size())));
+    return owner;
+}
+
 using ThreadStressTest = StartedLibrary;
 
 TEST_F(ThreadStressTest, StringsMadeConvertedAndReleasedOnManyThreadsThroughTheOneClassObject) {
@@ -257,12 +266,8 @@ TEST_F(ThreadStressTest, VolumesListDifferentDirectoriesAtOnce) {
     std::atomic<int> failures{0};
     onThreads([&](int index) {
         try {
-            IQRXString* root = nullptr;
-            ZAVString::CreateString(&root);
-            const ZAVString rootOwner(root, 1);
-            CheckResult(root->AssignUTF16(kUnicodeTypeUTF16, rootText.c_str(),
-                                          static_cast<std::uint32_t>(rootText.size())));
-            UTIL::ZAVVolume volume(root);
+            const ZAVString root = stringOf(rootText);
+            UTIL::ZAVVolume volume(root.InArg());
             const ZAVString dir(units<unsigned char>("d" + std::to_string(index)).data());
             if (volume.ChangeDir(dir.InArg()) != 0) {
                 wrong.fetch_add(1);
@@ -308,12 +313,8 @@ TEST_F(ThreadStressTest, ThreadsThatUseAVolumeAndEndOneAfterAnotherLeaveTheHeapW
     std::atomic<int> failures{0};
     const auto useVolume = [&] {
         try {
-            IQRXString* root = nullptr;
-            ZAVString::CreateString(&root);
-            const ZAVString rootOwner(root, 1);
-            CheckResult(root->AssignUTF16(kUnicodeTypeUTF16, rootText.c_str(),
-                                          static_cast<std::uint32_t>(rootText.size())));
-            UTIL::ZAVVolume volume(root);
+            const ZAVString root = stringOf(rootText);
+            UTIL::ZAVVolume volume(root.InArg());
             const ZAVString dir(units<unsigned char>("d").data());
             const ZAVString sub(units<unsigned char>("SUB").data());
             if (volume.ChangeDir(dir.InArg()) != 0 || !volume.DirExists(sub.InArg())) {
