@@ -13,6 +13,7 @@
 #include <ctime>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -333,6 +334,13 @@ TEST_F(HostLogSinkTest, SetLogFileReadsThePathInTheFormItsStringHolds) {
     for (int i = 0; i < 40; ++i) {
         name += "\xF0\x9F\x8E\xAC";
     }
+    // Named relative to the current directory, the path is nearly all such characters: four UTF-8 bytes for
+    // most UTF-32 units, the most a unit can take, so that too little room for its UTF-8 shows.
+    struct InDirectory {
+        explicit InDirectory(const std::string& directory) { std::filesystem::current_path(directory); }
+        ~InDirectory() { std::filesystem::current_path(before); }
+        std::filesystem::path before = std::filesystem::current_path();
+    } inTestDirectory(_directory);
     const struct {
         const char* what;
         _qrxUnicodeType form;
@@ -340,7 +348,7 @@ TEST_F(HostLogSinkTest, SetLogFileReadsThePathInTheFormItsStringHolds) {
     for (const auto& row : forms) {
         SCOPED_TRACE(row.what);
         const std::string path = _directory + "/" + row.what + name + ".log";
-        IQRXString* string = makeString(path);
+        IQRXString* string = makeString(std::string(row.what) + name + ".log");
         ASSERT_EQ(string->ConvertTo(row.form), 0);
         EXPECT_EQ(_sink->SetLogFile(string), 0);
         string->Release();
