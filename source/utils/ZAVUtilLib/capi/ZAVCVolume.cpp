@@ -92,7 +92,7 @@ std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::ui
         UnreadRecord unread;
         unread.pathOffset = listing.names.size();
         unread.error = error.error;
-        const std::string text = textOf(entries.GetText() + error.pathOffset, false);
+        const std::string text = textOf(entries.GetText() + error.pathOffset, true); // as the entries spell it
         listing.names.append(text.c_str(), text.size() + 1);
         listing.unread.push_back(unread);
     }
