@@ -639,6 +639,24 @@ TEST_F(CInterfaceVolumeTest, RootsThatCannotBeOpenedAreRefused) {
     EXPECT_EQ(nullptr, volume);
 }
 
+TEST_F(CInterfaceVolumeTest, ARelativeRootMayBeWrittenWithSlashes) {
+    const zavtest::ScopedCurrentDirectory inTree(_tree.root());
+    const std::string expected = _root + "\\clips\\reel1";
+    for (const char* root : {".\\clips\\reel1", "./clips/reel1", ".\\clips/reel1", "clips/../clips/reel1/"}) {
+        SCOPED_TRACE(root);
+        zav_volume* volume = nullptr;
+        ASSERT_CODE(ZAV_RESULT_OK, zav_volume_open(root, &volume));
+        std::string resolved = textFrom([&](char* out, std::size_t size, std::size_t* needed) {
+            return zav_volume_root(volume, out, size, needed);
+        });
+        if (!resolved.empty() && resolved.back() == '\\') {
+            resolved.pop_back();
+        }
+        EXPECT_EQ(expected, resolved);
+        zav_volume_close(volume);
+    }
+}
+
 TEST_F(CInterfaceVolumeTest, TheLibraryFreesWhatItHandsOut) {
     zav_listing* listing = nullptr;
     ASSERT_CODE(ZAV_RESULT_OK, zav_volume_list(_volume, "*", ZAV_LIST_DETAILS, &listing));

@@ -165,7 +165,17 @@ int32_t ZAV_CALL zav_volume_open(const char* root_utf8, zav_volume** volume) {
     if (root_utf8 == nullptr || root_utf8[0] == '\0') {
         return E_INVALIDARG;
     }
-    return boundary([&] { return openVolume(pathUnitsOf(root_utf8), volume); });
+    return boundary([&] {
+        Text16 root = pathUnitsOf(root_utf8);
+        // The root's relative markers and its rooted test look for backslashes, and both file-system layers
+        // take a slash wherever they take one: ./media is .\media on Linux as on Windows. A native path that
+        // no drive holds stays as it stands, not read as a path from the top of the current drive.
+        if (root_utf8[0] != '/') {
+            std::replace(root.begin(), root.end(), static_cast<unsigned short>('/'),
+                         static_cast<unsigned short>('\\'));
+        }
+        return openVolume(root, volume);
+    });
 }
 
 int32_t ZAV_CALL zav_volume_open_utf16(const uint16_t* root, zav_volume** volume) {
