@@ -644,16 +644,22 @@ TEST_F(CInterfaceVolumeTest, ARelativeRootMayBeWrittenWithSlashes) {
     const std::string expected = _root + "\\clips\\reel1";
     for (const char* root : {".\\clips\\reel1", "./clips/reel1", ".\\clips/reel1", "clips/../clips/reel1/"}) {
         SCOPED_TRACE(root);
-        zav_volume* volume = nullptr;
-        ASSERT_CODE(ZAV_RESULT_OK, zav_volume_open(root, &volume));
-        std::string resolved = textFrom([&](char* out, std::size_t size, std::size_t* needed) {
-            return zav_volume_root(volume, out, size, needed);
-        });
-        if (!resolved.empty() && resolved.back() == '\\') {
-            resolved.pop_back();
+        const std::string text(root);
+        const std::vector<std::uint16_t> units(text.c_str(), text.c_str() + text.size() + 1);
+        for (const bool utf16 : {false, true}) {
+            zav_volume* volume = nullptr;
+            ASSERT_CODE(ZAV_RESULT_OK, utf16 ? zav_volume_open_utf16(units.data(), &volume)
+                                             : zav_volume_open(root, &volume))
+                << (utf16 ? "UTF-16" : "UTF-8");
+            std::string resolved = textFrom([&](char* out, std::size_t size, std::size_t* needed) {
+                return zav_volume_root(volume, out, size, needed);
+            });
+            if (!resolved.empty() && resolved.back() == '\\') {
+                resolved.pop_back();
+            }
+            EXPECT_EQ(expected, resolved);
+            zav_volume_close(volume);
         }
-        EXPECT_EQ(expected, resolved);
-        zav_volume_close(volume);
     }
 }
 

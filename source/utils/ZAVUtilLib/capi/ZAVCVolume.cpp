@@ -143,6 +143,20 @@ std::int32_t takeListing(zav_volume* volume, const char* pattern_utf8, std::uint
     });
 }
 
+/// `root` with its slashes made backslashes: both file-system layers take a slash wherever they take a
+/// backslash, but a root's relative markers and its rooted test look for backslashes (./media is .\media).
+/// On Linux a root that starts with a slash is a native path that no drive holds: read with a backslash, it
+/// would name a directory at the top of the current drive, so it stays as it stands.
+Text16 withBackslashes(Text16 root) {
+#if !defined(_WIN32)
+    if (!root.empty() && root[0] == '/') {
+        return root;
+    }
+#endif
+    std::replace(root.begin(), root.end(), static_cast<unsigned short>('/'), static_cast<unsigned short>('\\'));
+    return root;
+}
+
 /// Opens a volume on the library's form of a root and hands out its handle.
 std::int32_t openVolume(const Text16& root, zav_volume** volume) {
     if (volume == nullptr) {
@@ -165,24 +179,15 @@ int32_t ZAV_CALL zav_volume_open(const char* root_utf8, zav_volume** volume) {
     if (root_utf8 == nullptr || root_utf8[0] == '\0') {
         return E_INVALIDARG;
     }
-    return boundary([&] {
-        Text16 root = pathUnitsOf(root_utf8);
-        // The root's relative markers and its rooted test look for backslashes, and both file-system layers
-        // take a slash wherever they take one: ./media is .\media on Linux as on Windows. A native path that
-        // no drive holds stays as it stands, not read as a path from the top of the current drive.
-        if (root_utf8[0] != '/') {
-            std::replace(root.begin(), root.end(), static_cast<unsigned short>('/'),
-                         static_cast<unsigned short>('\\'));
-        }
-        return openVolume(root, volume);
-    });
+    return boundary([&] { return openVolume(withBackslashes(pathUnitsOf(root_utf8)), volume); });
 }
 
 int32_t ZAV_CALL zav_volume_open_utf16(const uint16_t* root, zav_volume** volume) {
     if (root == nullptr || root[0] == 0) {
         return E_INVALIDARG;
     }
-    return boundary([&] { return openVolume(Text16(reinterpret_cast<const unsigned short*>(root)), volume); });
+    return boundary(
+        [&] { return openVolume(withBackslashes(Text16(reinterpret_cast<const unsigned short*>(root))), volume); });
 }
 
 void ZAV_CALL zav_volume_close(zav_volume* volume) {
