@@ -168,7 +168,8 @@ ZAV_API std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppUR
 /// reference for the caller), undoing MakeURLPathFromFilePath: the text after "file:///" has its slashes
 /// made backslashes and each "%XX" escape (hexadecimal in either case) decoded, so "%3A" is the drive's
 /// colon again and "%2F" a slash of the path; escapes of bytes above 0x7F are read as UTF-8; every other
-/// 16-bit unit is copied unchanged. A path that MakeURLPathFromFilePath accepts comes back exactly. The
+/// 16-bit unit is copied unchanged. A path that MakeURLPathFromFilePath accepts comes back exactly, but for
+/// units U+DC80..U+DCFF side by side whose bytes spell UTF-8 (they come back as that character). The
 /// result holds kUnicodeTypeWCHAR text; the caller's URL is not changed. Returns 0, or E_INVALIDARG for a
 /// null `url`, a null `ppPath`, or a text that is not such a URL: one that does not start with "file:///"
 /// (the scheme in either case), has nothing after it, or has a "%" without two hexadecimal digits, an

@@ -391,6 +391,29 @@ TEST_F(CInterfaceTest, Utf16FormsGiveTheUtf8FormsResults) {
     EXPECT_EQ(u"clip 1", std::u16string(name, name + needed - 1));
 }
 
+TEST_F(CInterfaceTest, Utf16UrlFormReadsPathsAsTheUtf8FormDoes) {
+    // Slashes (which Windows takes as backslashes) and, natively, a path that starts with "/" (a native
+    // path in the drive mapping's Windows form): ASCII, so that each unit is its byte.
+    const char* paths[] = {"C:/media/clip 1.mxf", "/srv/media/clip 2.mxf", "relative/dir\\x.y"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        std::vector<std::uint16_t> in(path, path + std::strlen(path) + 1);
+        const auto narrow = [](const std::uint16_t* units) {
+            std::string text;
+            for (const std::uint16_t* unit = units; *unit != 0; ++unit) {
+                text += static_cast<char>(*unit);
+            }
+            return text;
+        };
+        std::uint16_t out[128];
+        ASSERT_CODE(ZAV_RESULT_OK, zav_url_from_path_utf16(in.data(), out, 128, nullptr));
+        EXPECT_EQ(textFrom([&](char* text, std::size_t size, std::size_t* needed) {
+                      return zav_url_from_path(path, text, size, needed);
+                  }),
+                  narrow(out));
+    }
+}
+
 /// A volume test: a tree of media files, the library started, and a volume opened on the tree in C and C++.
 class CInterfaceVolumeTest : public CInterfaceTest {
 protected:

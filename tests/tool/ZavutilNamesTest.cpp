@@ -21,7 +21,7 @@ using zavtest::ToolRun;
 
 struct ToolName {
     std::string bytes;   ///< on disk (UTF-8 in the Windows build)
-    std::string urlTail; ///< the name in the URL that `zavutil url` makes
+    std::string urlTail; ///< the name in the URL that `zavutil url` makes of its native path
     bool windowsCanHoldIt;
     /// Whether the name given on the command line names the file: not for a name with a character that
     /// Windows refuses (a pattern or path holds those characters as what they are on Windows); a listing
@@ -35,9 +35,11 @@ const std::vector<ToolName>& toolNames() {
         {"caf\xC3\xA9.wav", "caf\xC3\xA9.wav", true},
         {"\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAC.wav", "\xE6\x97\xA5\xE6\x9C\xAC%20\xF0\x9F\x8E\xAC.wav", true},
         {"caf\xE9.wav", "caf%E9.wav", false},
-        {"take 1: intro.wav", "", false, false},
-        {"end.", "", false, false},
-        {"q?", "", false, false},
+        // A character that Windows refuses in a name, or a final period, is U+F000 + its code in the
+        // Windows form, and the URL carries that character as it does any other above 0x7F.
+        {"take 1: intro.wav", "take%201\xEF\x80\xBA%20intro.wav", false, false},
+        {"end.", "end\xEF\x80\xAE", false, false},
+        {"q?", "q\xEF\x80\xBF", false, false},
     };
     return names;
 }
@@ -216,9 +218,6 @@ TEST_F(ZavutilNamesTest, JsonOfEveryCommandKeepsTheBytesOfAPath) {
 
 TEST_F(ZavutilNamesTest, UrlsCarryEachBytesOwnEscape) {
     for (const ToolName* name : names) {
-        if (!name->asArgument) {
-            continue;
-        }
         SCOPED_TRACE(name->urlTail);
         const ToolRun run = zavutil({"url", argumentOf(nativePath("media/" + name->bytes))});
         ASSERT_EQ(run.status, 0) << run.err;
@@ -228,6 +227,16 @@ TEST_F(ZavutilNamesTest, UrlsCarryEachBytesOwnEscape) {
         ASSERT_GE(lines[0].size(), tail.size());
         EXPECT_EQ(lines[0].substr(lines[0].size() - tail.size()), tail);
         EXPECT_EQ(lines[0].find("\xEF\xBF\xBD"), std::string::npos); // no U+FFFD
+        // `path` takes escapes of UTF-8 only, and gives the name back by its bytes.
+        if (zavtest::utf8(zavtest::utf16(name->bytes)) == name->bytes) {
+            const ToolRun back = zavutil({"path", lines[0]});
+            ASSERT_EQ(back.status, 0) << back.err;
+            const std::vector<std::string> path = linesOf(back.out);
+            const std::string end = "\\media\\" + name->bytes;
+            ASSERT_EQ(path.size(), 1u) << back.out;
+            ASSERT_GE(path[0].size(), end.size()) << back.out;
+            EXPECT_EQ(path[0].substr(path[0].size() - end.size()), end);
+        }
     }
 }
 

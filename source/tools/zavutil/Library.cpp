@@ -144,7 +144,11 @@ std::vector<unsigned short> textUnits(const std::string& text) {
     return units;
 }
 
-std::string unitsText(const unsigned short* units) {
+namespace {
+
+/// unitsText, with the units U+F000 + a refused character given back as that character only when
+/// `mapNames` (and the build maps names).
+std::string unitsTextOf(const unsigned short* units, bool mapNames) {
     std::string out;
     for (std::size_t i = 0; units != nullptr && units[i] != 0; ++i) {
         std::uint32_t unit = units[i];
@@ -155,13 +159,19 @@ std::string unitsText(const unsigned short* units) {
             out += static_cast<char>(unit - 0xDC00); // a byte of a name that is not UTF-8
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             appendUtf8(out, 0xFFFD); // no byte stands for it
-        } else if (const char byte = kMappedNames ? mappedByte(unit) : 0) {
+        } else if (const char byte = kMappedNames && mapNames ? mappedByte(unit) : 0) {
             out += byte;
         } else {
             appendUtf8(out, unit);
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string unitsText(const unsigned short* units) {
+    return unitsTextOf(units, true);
 }
 
 UTIL::ZAVString hostString(const std::string& text) {
@@ -176,6 +186,15 @@ std::string takeText(IQRXString* object) {
     }
     UTIL::ZAVString text(object, 1);
     return textOf(text);
+}
+
+std::string takeUrlText(IQRXString* object) {
+    if (object == nullptr) {
+        return {};
+    }
+    UTIL::ZAVString text(object, 1);
+    text.ConvertTo(kUnicodeTypeUTF16);
+    return unitsTextOf(text.GetUTF16String(), false);
 }
 
 std::string textOf(UTIL::ZAVString& text) {

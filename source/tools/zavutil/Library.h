@@ -54,6 +54,12 @@ UTIL::ZAVString hostString(const std::string& text);
 /// Null gives "".
 std::string takeText(IQRXString* object);
 
+/// The text of the URL that `object` holds, as takeText gives it but with U+F000 + a character that Windows
+/// refuses in a name kept as that unit: a URL is no name on disk, and the character itself (a "?", a
+/// backslash, a control character) would mean something else in it. Takes over the caller's reference;
+/// null gives "".
+std::string takeUrlText(IQRXString* object);
+
 /// The text of `text` as unitsText writes it.
 std::string textOf(UTIL::ZAVString& text);
 

@@ -15,21 +15,27 @@ namespace zavutil {
 
 namespace {
 
-/// Runs `convert` (URL or file name) on each path: one line per path, or one JSON document (an object for
-/// one path, an array for several); a failure is reported and the other paths still done.
+/// A conversion of a path into a new string, and the way its result is read.
+struct PathConversion {
+    std::int32_t (*convert)(IQRXString*, IQRXString**);
+    std::string (*take)(IQRXString*);
+};
+
+/// Runs `conversion` (URL or file name) on each path: one line per path, or one JSON document (an object
+/// for one path, an array for several); a failure is reported and the other paths still done.
 int convertPaths(const std::string& command, const std::vector<std::string>& paths, bool json,
-                 const char* key, std::int32_t (*convert)(IQRXString*, IQRXString**)) {
+                 const char* key, PathConversion conversion) {
     int status = 0;
     Json results = Json::array();
     for (const std::string& path : paths) {
         try {
             UTIL::ZAVString text = hostString(toLibraryPath(path));
             IQRXString* result = nullptr;
-            const std::int32_t code = convert(text.InArg(), &result);
+            const std::int32_t code = conversion.convert(text.InArg(), &result);
             if (code < 0) {
                 throw Failure{code, path, ""};
             }
-            const std::string value = takeText(result);
+            const std::string value = conversion.take(result);
             if (json) {
                 results.push_back(Json{{"path", path}, {key, value}});
             } else {
@@ -50,7 +56,7 @@ int convertPaths(const std::string& command, const std::vector<std::string>& pat
 }
 
 void addPathCommand(CLI::App& app, Action& action, const std::string& name, const std::string& description,
-                    const char* key, std::int32_t (*convert)(IQRXString*, IQRXString**)) {
+                    const char* key, PathConversion conversion) {
     struct Options {
         std::vector<std::string> paths;
         bool json = false;
@@ -60,14 +66,14 @@ void addPathCommand(CLI::App& app, Action& action, const std::string& name, cons
     command->add_option("path", options->paths, "File paths")->required();
     addJsonFlag(command, options->json, "Print one JSON object, or an array of them for several paths");
     setFooter(command, pathFormHelp());
-    command->callback([&action, options, name, key, convert] {
+    command->callback([&action, options, name, key, conversion] {
         for (const std::string& path : options->paths) {
             if (path.empty()) {
                 throw UsageError("a path is empty");
             }
         }
-        action = [options, name, key, convert](LibrarySession&) {
-            return convertPaths(name, options->paths, options->json, key, convert);
+        action = [options, name, key, conversion](LibrarySession&) {
+            return convertPaths(name, options->paths, options->json, key, conversion);
         };
     });
 }
@@ -184,10 +190,11 @@ void addPath(CLI::App& app, Action& action) {
 } // namespace
 
 void addPathCommands(CLI::App& app, Action& action) {
+    // A URL is no name on disk: its units U+F000 + a refused character are not made that character again.
     addPathCommand(app, action, "url", "Print the file:/// URL of each path", "url",
-                   UTIL::MakeURLPathFromFilePath);
+                   PathConversion{UTIL::MakeURLPathFromFilePath, takeUrlText});
     addPathCommand(app, action, "name", "Print the file name of each path, without directory and extension",
-                   "name", UTIL::ZAVSplitPath);
+                   "name", PathConversion{UTIL::ZAVSplitPath, takeText});
     addPath(app, action);
 }
 

@@ -118,11 +118,32 @@ std::int32_t convertText(StringConversion convert, const Text16& units, bool asN
     return code < 0 ? code : writeText(textOf(result.c_str(), asName), out, size, needed);
 }
 
-std::int32_t convertText16(StringConversion convert, const std::uint16_t* in, std::uint16_t* out,
-                           std::size_t size, std::size_t* needed) {
+std::int32_t convertText16(StringConversion convert, const Text16& units, std::uint16_t* out, std::size_t size,
+                           std::size_t* needed) {
     Text16 result;
-    const std::int32_t code = convertUnits(convert, Text16(reinterpret_cast<const unsigned short*>(in)), result);
+    const std::int32_t code = convertUnits(convert, units, result);
     return code < 0 ? code : writeUnits(result.c_str(), result.size(), out, size, needed);
+}
+
+Text16 units16Of(const std::uint16_t* text) {
+    return Text16(reinterpret_cast<const unsigned short*>(text));
+}
+
+/// A UTF-16 path read as pathUnitsOf reads the same path in UTF-8: on Windows its slashes made backslashes;
+/// on Linux one that starts with "/" as a native path. Other units stay as they are (on Windows a name may
+/// hold a lone surrogate, which UTF-8 cannot carry).
+Text16 pathUnits16Of(const std::uint16_t* path) {
+    Text16 units = units16Of(path);
+#if defined(_WIN32)
+    for (unsigned short& unit : units) {
+        if (unit == '/') {
+            unit = '\\';
+        }
+    }
+    return units;
+#else
+    return units[0] == '/' ? pathUnitsOf(textOf(units.c_str(), false).c_str()) : units;
+#endif
 }
 
 } // namespace
@@ -302,14 +323,16 @@ int32_t ZAV_CALL zav_url_from_path_utf16(const uint16_t* path, uint16_t* url, si
     if (path == nullptr || path[0] == 0) {
         return E_INVALIDARG;
     }
-    return boundary([&] { return convertText16(&UTIL::MakeURLPathFromFilePath, path, url, size, needed); });
+    return boundary(
+        [&] { return convertText16(&UTIL::MakeURLPathFromFilePath, pathUnits16Of(path), url, size, needed); });
 }
 
 int32_t ZAV_CALL zav_path_from_url_utf16(const uint16_t* url, uint16_t* path, size_t size, size_t* needed) {
     if (url == nullptr) {
         return E_INVALIDARG;
     }
-    return boundary([&] { return convertText16(&UTIL::MakeFilePathFromURLPath, url, path, size, needed); });
+    return boundary(
+        [&] { return convertText16(&UTIL::MakeFilePathFromURLPath, units16Of(url), path, size, needed); });
 }
 
 int32_t ZAV_CALL zav_file_name_from_path_utf16(const uint16_t* path, uint16_t* name, size_t size,
@@ -317,7 +340,7 @@ int32_t ZAV_CALL zav_file_name_from_path_utf16(const uint16_t* path, uint16_t* n
     if (path == nullptr) {
         return E_INVALIDARG;
     }
-    return boundary([&] { return convertText16(&UTIL::ZAVSplitPath, path, name, size, needed); });
+    return boundary([&] { return convertText16(&UTIL::ZAVSplitPath, units16Of(path), name, size, needed); });
 }
 
 } // extern "C"
