@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace UTIL::capi;
@@ -186,8 +187,15 @@ int32_t ZAV_CALL zav_volume_open_utf16(const uint16_t* root, zav_volume** volume
     if (root == nullptr || root[0] == 0) {
         return E_INVALIDARG;
     }
-    return boundary(
-        [&] { return openVolume(withBackslashes(Text16(reinterpret_cast<const unsigned short*>(root))), volume); });
+    return boundary([&] {
+        Text16 units(reinterpret_cast<const unsigned short*>(root));
+#if !defined(_WIN32)
+        if (units[0] == '/') {
+            units = pathUnitsOf(textOf(units.c_str(), false).c_str()); // a native path, as in UTF-8
+        }
+#endif
+        return openVolume(withBackslashes(std::move(units)), volume);
+    });
 }
 
 void ZAV_CALL zav_volume_close(zav_volume* volume) {
