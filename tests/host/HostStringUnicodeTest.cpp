@@ -200,6 +200,44 @@ TEST_F(HostStringUnicodeTest, SixteenBitObjectsKeepUnpairedSurrogatesUnitForUnit
     }
 }
 
+TEST_F(HostStringUnicodeTest, CaseMappingKeepsUnpairedSurrogatesOfSixteenBitObjects) {
+    // A lone high surrogate is not the start of a pair: the unit after it is mapped on its own.
+    const struct {
+        const char* name;
+        std::vector<unsigned short> text;
+        std::vector<unsigned short> upper;
+        std::vector<unsigned short> lower;
+    } cases[] = {
+        {"high before a letter", {0xD800, 'a', 'B'}, {0xD800, 'A', 'B'}, {0xD800, 'a', 'b'}},
+        {"high before a high and its low",
+         {'x', 0xDBFF, 0xD801, 0xDC28},
+         {'X', 0xDBFF, 0xD801, 0xDC00},
+         {'x', 0xDBFF, 0xD801, 0xDC28}},
+        {"high at the end", {'q', 0xD801}, {'Q', 0xD801}, {'q', 0xD801}},
+    };
+    for (const auto& c : cases) {
+        for (const _qrxUnicodeType held : {kUnicodeTypeUTF16, kUnicodeTypeWCHAR}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + typeName(held));
+            const auto data = exactCopy(c.text);
+            StringPtr string = make();
+            ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(c.text.size())), 0);
+            ASSERT_EQ(string->ToUpper(), 0);
+            EXPECT_EQ(utf16(string.get()), std::u16string(c.upper.begin(), c.upper.end()));
+            ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(c.text.size())), 0);
+            ASSERT_EQ(string->ToLower(), 0);
+            EXPECT_EQ(utf16(string.get()), std::u16string(c.lower.begin(), c.lower.end()));
+        }
+    }
+    // Texts that differ only in the case of the letter after a lone surrogate are equal ignoring case.
+    const unsigned short mixed[] = {0xD800, 'a'};
+    const unsigned short upper[] = {0xD800, 'A'};
+    StringPtr string = make();
+    ASSERT_EQ(string->AssignUTF16(kUnicodeTypeUTF16, mixed, 2), 0);
+    std::int32_t result = 5;
+    ASSERT_EQ(string->CompareUTF16(upper, 2, &result, kQRXCompareIgnoreCase), 0);
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(HostStringUnicodeTest, UTF32ValuesOutsideTheScalarValuesBecomeReplacements) {
     const struct {
         const char* name;
