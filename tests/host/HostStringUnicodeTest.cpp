@@ -320,6 +320,8 @@ TEST_F(HostStringUnicodeTest, ToLowerAppliesFullMappingsAndFinalSigma) {
         {u8"STRASSE", u8"strasse"},
         {u8"GROẞ", u8"groß"},
         {u8"𐐀𐐁", u8"𐐨𐐩"},
+        {u8"𐐀Σ 𞤀Σ.", u8"𐐨ς 𞤢ς."},
+        {u8"AΣ𐐀", u8"aσ𐐨"},
         {u8"123 😀 日本", u8"123 😀 日本"},
     };
     for (const auto& c : cases) {
