@@ -238,6 +238,42 @@ TEST_F(HostStringUnicodeTest, CaseMappingKeepsUnpairedSurrogatesOfSixteenBitObje
     EXPECT_EQ(result, 0);
 }
 
+TEST_F(HostStringUnicodeTest, AnUnpairedSurrogateToFindNeverMatchesHalfAPair) {
+    // A lone low surrogate at 0, the pair of U+10000 at 2 and 3, a lone high surrogate at 5.
+    const std::vector<unsigned short> input = {0xDC00, 'a', 0xD800, 0xDC00, 'b', 0xD800};
+    const unsigned short low[] = {0xDC00};
+    const unsigned short high[] = {0xD800};
+    const unsigned short aHigh[] = {'a', 0xD800};
+    const unsigned short pair[] = {0xD800, 0xDC00};
+    const struct {
+        const char* name;
+        const unsigned short* what;
+        std::uint32_t count;
+        bool reverse;
+        std::int32_t start;
+        std::int32_t expected;
+    } cases[] = {
+        {"low from the start", low, 1, false, 0, 0},        {"low after the lone one", low, 1, false, 1, -1},
+        {"high from the start", high, 1, false, 0, 5},      {"high backward", high, 1, true, -1, 5},
+        {"high backward before 5", high, 1, true, 4, -1},   {"low backward", low, 1, true, -1, 0},
+        {"ending inside the pair", aHigh, 2, false, 0, -1}, {"the whole pair", pair, 2, false, 0, 2},
+        {"the whole pair backward", pair, 2, true, -1, 2},
+    };
+    for (const _qrxUnicodeType held : {kUnicodeTypeUTF16, kUnicodeTypeWCHAR}) {
+        const auto data = exactCopy(input);
+        StringPtr string = make();
+        ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(input.size())), 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + typeName(held));
+            std::int32_t at = -1;
+            ASSERT_EQ(c.reverse ? string->FindStringReverseUTF16(c.what, c.count, c.start, &at)
+                                : string->FindStringUTF16(c.what, c.count, c.start, &at),
+                      0);
+            EXPECT_EQ(at, c.expected);
+        }
+    }
+}
+
 TEST_F(HostStringUnicodeTest, UTF32ValuesOutsideTheScalarValuesBecomeReplacements) {
     const struct {
         const char* name;
