@@ -109,7 +109,7 @@ std::int32_t characterAt(Text& text, std::int32_t index, std::uint32_t* pCharact
             return QRX_E_INVALIDARG;
         }
         const std::size_t at = static_cast<std::size_t>(index);
-        if (isTrailUnit(units.text()[at])) {
+        if (isInsideCharacter(units.text(), at)) {
             return QRX_E_INVALIDARG;
         }
         *pCharacter = decodeAt(units.text() + at, units.size() - at, pUsed);

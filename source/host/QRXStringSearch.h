@@ -27,7 +27,7 @@ std::int32_t findText(Text& text, Text& what, std::int32_t start, std::int32_t* 
 
 /// The character whose first code unit is at `index` of `text`: its scalar value (U+FFFD for ill-formed
 /// units), the unit offset and the number of units it takes. QRX_E_INVALIDARG outside the text or at a unit
-/// that cannot start a character.
+/// inside a character.
 std::int32_t characterAt(Text& text, std::int32_t index, std::uint32_t* pCharacter, std::size_t* pOffset,
                          std::size_t* pUsed);
 

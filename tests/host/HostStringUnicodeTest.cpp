@@ -274,6 +274,27 @@ TEST_F(HostStringUnicodeTest, AnUnpairedSurrogateToFindNeverMatchesHalfAPair) {
     }
 }
 
+TEST_F(HostStringUnicodeTest, AnUnpairedLowSurrogateIsACharacterOfItsOwn) {
+    // A lone low surrogate at 0 and at 2; the low surrogate of the pair at 3 is inside a character.
+    const std::vector<unsigned short> input = {0xDC00, 'a', 0xDFFF, 0xD800, 0xDC00};
+    for (const _qrxUnicodeType held : {kUnicodeTypeUTF16, kUnicodeTypeWCHAR}) {
+        SCOPED_TRACE(typeName(held));
+        const auto data = exactCopy(input);
+        StringPtr string = make();
+        ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(input.size())), 0);
+        std::uint32_t character = 0;
+        ASSERT_EQ(string->GetCharacterUTF32(0, &character), 0);
+        EXPECT_EQ(character, 0xFFFDu);
+        character = 0;
+        ASSERT_EQ(string->GetCharacterUTF32(2, &character), 0);
+        EXPECT_EQ(character, 0xFFFDu);
+        EXPECT_EQ(string->GetCharacterUTF32(4, &character), QRX_E_INVALIDARG);
+        ASSERT_EQ(string->SetCharacterUTF32(2, 'b'), 0);
+        ASSERT_EQ(string->SetCharacterUTF32(0, 'c'), 0);
+        EXPECT_EQ(utf16(string.get()), (std::u16string{u'c', u'a', u'b', 0xD800, 0xDC00}));
+    }
+}
+
 TEST_F(HostStringUnicodeTest, UTF32ValuesOutsideTheScalarValuesBecomeReplacements) {
     const struct {
         const char* name;
