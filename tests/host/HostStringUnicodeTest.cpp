@@ -348,6 +348,7 @@ TEST_F(HostStringUnicodeTest, ToUpperAppliesFullMappingsOfTheRootLocale) {
         {u8"և", u8"ԵՒ"},
         {u8"𐐨𐐩 beyond the BMP", u8"𐐀𐐁 BEYOND THE BMP"},
         {u8"123 😀 日本 -_", u8"123 😀 日本 -_"},
+        {u8"µ ǅ ſ ı ϐ ẛ ᲀ ͅ", u8"Μ Ǆ S I Β Ṡ В Ι"},
         {u8"", u8""},
     };
     for (const auto& c : cases) {
@@ -380,6 +381,7 @@ TEST_F(HostStringUnicodeTest, ToLowerAppliesFullMappingsAndFinalSigma) {
         {u8"𐐀Σ 𞤀Σ.", u8"𐐨ς 𞤢ς."},
         {u8"AΣ𐐀", u8"aσ𐐨"},
         {u8"123 😀 日本", u8"123 😀 日本"},
+        {u8"ǅ ϴ \u2126 \u212A \u212B", u8"ǆ θ ω k å"}, // the Ohm, Kelvin and Angstrom signs
     };
     for (const auto& c : cases) {
         for (const _qrxUnicodeType held : kAllTypes) {
