@@ -71,6 +71,10 @@ TEST_F(ZAVPathStartedTest, MakesFileUrls) {
         {u"\u0080\u00FF\u0100\u20AC\uFFFD\uFFFF", u"file:///\u0080\u00FF\u0100\u20AC\uFFFD\uFFFF"},
         {u"clip\U0001F3AC 1", u"file:///clip\U0001F3AC%201"},
         {u"\U00010000\U0010FFFF", u"file:///\U00010000\U0010FFFF"},
+        // A pair whose low half is one of U+DC80..U+DCFF (as a name's byte that is not UTF-8 is carried) is
+        // still a character: U+1F4A9 is U+D83D U+DCA9, U+228A2 is U+D84A U+DCA2.
+        {u"take\U0001F4A9.mxf", u"file:///take\U0001F4A9.mxf"},
+        {u"\U000228A2\U0001F480\U0001F4FF", u"file:///\U000228A2\U0001F480\U0001F4FF"},
         // The set in its order: the 21 outputs joined, one slash for the backslash.
         {u" <>#%{}|\\^~[]`;/?:@=&", u"file:///%20%3C%3E%23%25%7B%7D%7C/%5E%7E%5B%5D%60%3B%2F%3F%3A%40%3D%26"},
     };

@@ -109,8 +109,10 @@ std::int32_t MakeURLPathFromFilePath(IQRXString* path, IQRXString** ppURL) {
     for (std::size_t i = 0; i < length; ++i) {
         const unsigned short unit = text[i];
         // A name's byte that is not UTF-8 (U+DC80..U+DCFF) stands for that byte on disk: the URL carries the
-        // byte's escape, which the way back reads as the same unit.
-        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+        // byte's escape, which the way back reads as the same unit. After a high surrogate such a unit is the
+        // low half of a character (U+1F4A9 is U+D83D U+DCA9), copied with it.
+        const bool pairsWithUnitBefore = i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF;
+        if (unit >= 0xDC80 && unit <= 0xDCFF && !pairsWithUnitBefore) {
             const auto value = static_cast<unsigned>(unit - zav::kEscapeBase);
             url.push_back(kPercent);
             url.push_back(upperHexDigit(value >> 4));
