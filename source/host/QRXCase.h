@@ -6,9 +6,9 @@
 
 namespace qrx::casemap {
 
-/// The full uppercase mapping of well-formed UTF-16 `text` in the root locale (no language-specific rules:
-/// i maps to I also for Turkish users); ß becomes SS. Throws std::bad_alloc when memory runs out and
-/// std::runtime_error when the platform's mapping fails.
+/// The full uppercase mapping of UTF-16 `text` in the root locale (no language-specific rules: i maps to I
+/// also for Turkish users); ß becomes SS. Unpaired surrogates are kept as they are, by all three mappings.
+/// Throws std::bad_alloc when memory runs out and std::runtime_error when the platform's mapping fails.
 std::u16string toUpper(const std::u16string& text);
 
 /// The full lowercase mapping in the root locale; a capital sigma that ends a word becomes ς.

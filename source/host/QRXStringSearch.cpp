@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace qrx::stringtext {
 
@@ -25,6 +26,29 @@ std::int32_t compareIgnoringCase(const Units16& mine, Text& theirs) {
     return compareByCodePoint(a.data(), a.size(), b.data(), b.size());
 }
 
+namespace {
+
+/// Whether a match of `length` (> 0) units at `at` of `hay` begins or ends between the two units of a
+/// surrogate pair. Only 16-bit text can: it keeps unpaired surrogates, so a text to find may be half a pair.
+template <class Unit>
+bool splitsPair(const Unit* hay, std::size_t size, std::size_t at, std::size_t length) {
+    if constexpr (std::is_same_v<Unit, unsigned short>) {
+        const auto between = [&](std::size_t cut) {
+            return cut > 0 && cut < size && hay[cut - 1] >= 0xD800 && hay[cut - 1] <= 0xDBFF &&
+                   hay[cut] >= 0xDC00 && hay[cut] <= 0xDFFF;
+        };
+        return between(at) || between(at + length);
+    } else {
+        (void)hay;
+        (void)size;
+        (void)at;
+        (void)length;
+        return false;
+    }
+}
+
+} // namespace
+
 std::int32_t findText(Text& text, Text& what, std::int32_t start, std::int32_t* pPosition, bool reverse) {
     if (!reverse && start < 0) {
         return QRX_E_INVALIDARG;
@@ -43,18 +67,30 @@ std::int32_t findText(Text& text, Text& what, std::int32_t start, std::int32_t* 
             if (from > size) {
                 return 0;
             }
-            const Unit* found = std::search(hay + from, hay + size, needle->text(), needle->text() + length);
-            if (found != hay + size || length == 0) {
-                *pPosition = static_cast<std::int32_t>(found - hay);
+            if (length == 0) {
+                *pPosition = static_cast<std::int32_t>(from);
+                return 0;
             }
-            return 0;
+            for (const Unit* next = hay + from;;) {
+                const Unit* found = std::search(next, hay + size, needle->text(), needle->text() + length);
+                if (found == hay + size) {
+                    return 0;
+                }
+                const std::size_t at = static_cast<std::size_t>(found - hay);
+                if (!splitsPair(hay, size, at, length)) {
+                    *pPosition = static_cast<std::int32_t>(at);
+                    return 0;
+                }
+                next = found + 1;
+            }
         }
         std::size_t at = size - length;
         if (start >= 0 && static_cast<std::size_t>(start) < at) {
             at = static_cast<std::size_t>(start);
         }
         for (;;) {
-            if (std::equal(needle->text(), needle->text() + length, hay + at)) {
+            if (std::equal(needle->text(), needle->text() + length, hay + at) &&
+                (length == 0 || !splitsPair(hay, size, at, length))) {
                 *pPosition = static_cast<std::int32_t>(at);
                 return 0;
             }
@@ -73,7 +109,7 @@ std::int32_t characterAt(Text& text, std::int32_t index, std::uint32_t* pCharact
             return QRX_E_INVALIDARG;
         }
         const std::size_t at = static_cast<std::size_t>(index);
-        if (isTrailUnit(units.text()[at])) {
+        if (isInsideCharacter(units.text(), at)) {
             return QRX_E_INVALIDARG;
         }
         *pCharacter = decodeAt(units.text() + at, units.size() - at, pUsed);

@@ -21,12 +21,13 @@ std::int32_t compareIgnoringCase(const Units16& mine, Text& theirs);
 /// Searches `text` for `what`, held in the same form, from code unit `start`: forward from `start`, or
 /// backward from the last place that starts at or before it (a negative `start` is the end of the text).
 /// `*pPosition` receives the unit index of the match and is left alone when there is none (or when a forward
-/// `start` is past the end). QRX_E_INVALIDARG for a negative forward `start`, else 0.
+/// `start` is past the end). A match never begins or ends inside a surrogate pair. QRX_E_INVALIDARG for a
+/// negative forward `start`, else 0.
 std::int32_t findText(Text& text, Text& what, std::int32_t start, std::int32_t* pPosition, bool reverse);
 
 /// The character whose first code unit is at `index` of `text`: its scalar value (U+FFFD for ill-formed
 /// units), the unit offset and the number of units it takes. QRX_E_INVALIDARG outside the text or at a unit
-/// that cannot start a character.
+/// inside a character.
 std::int32_t characterAt(Text& text, std::int32_t index, std::uint32_t* pCharacter, std::size_t* pOffset,
                          std::size_t* pUsed);
 

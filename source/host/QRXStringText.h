@@ -162,14 +162,17 @@ inline std::size_t encodeAt(std::uint32_t c, std::uint32_t* out) {
     return 1;
 }
 
-/// True when `unit` cannot start a character of its encoding.
-inline bool isTrailUnit(unsigned char unit) {
-    return unit >= 0x80 && unit <= 0xBF;
+/// True when the unit at `at` of well-formed units is inside a character rather than at its start: a UTF-8
+/// continuation byte, or the low surrogate of a pair. (16-bit units may hold a lone low surrogate, which is a
+/// character of its own.)
+inline bool isInsideCharacter(const unsigned char* text, std::size_t at) {
+    return text[at] >= 0x80 && text[at] <= 0xBF;
 }
-inline bool isTrailUnit(unsigned short unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
+inline bool isInsideCharacter(const unsigned short* text, std::size_t at) {
+    return text[at] >= 0xDC00 && text[at] <= 0xDFFF && at > 0 && text[at - 1] >= 0xD800 &&
+           text[at - 1] <= 0xDBFF;
 }
-inline bool isTrailUnit(std::uint32_t /*unit*/) {
+inline bool isInsideCharacter(const std::uint32_t* /*text*/, std::size_t /*at*/) {
     return false;
 }
 

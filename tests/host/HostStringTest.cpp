@@ -374,6 +374,8 @@ TEST_F(HostStringTest, CaseInsensitiveComparisonFoldsFullCase) {
         {u8"abc", u8"ABD", -1},    {u8"ABD", u8"abc", 1},
         {u8"ab", u8"AB😀", -1},     {u8"ДОМ", u8"дом", 0},
         {u8"ẞ", u8"SS", 0},        {u8"İ", u8"i\u0307", 0},
+        {u8"µ", u8"Μ", 0},         {u8"\u212A", u8"k", 0},
+        {u8"ϴ", u8"θ", 0},         {u8"ı", u8"i", 1},
         {u8"", u8"", 0},
     };
     for (const auto& c : cases) {

@@ -200,6 +200,101 @@ TEST_F(HostStringUnicodeTest, SixteenBitObjectsKeepUnpairedSurrogatesUnitForUnit
     }
 }
 
+TEST_F(HostStringUnicodeTest, CaseMappingKeepsUnpairedSurrogatesOfSixteenBitObjects) {
+    // A lone high surrogate is not the start of a pair: the unit after it is mapped on its own.
+    const struct {
+        const char* name;
+        std::vector<unsigned short> text;
+        std::vector<unsigned short> upper;
+        std::vector<unsigned short> lower;
+    } cases[] = {
+        {"high before a letter", {0xD800, 'a', 'B'}, {0xD800, 'A', 'B'}, {0xD800, 'a', 'b'}},
+        {"high before a high and its low",
+         {'x', 0xDBFF, 0xD801, 0xDC28},
+         {'X', 0xDBFF, 0xD801, 0xDC00},
+         {'x', 0xDBFF, 0xD801, 0xDC28}},
+        {"high at the end", {'q', 0xD801}, {'Q', 0xD801}, {'q', 0xD801}},
+    };
+    for (const auto& c : cases) {
+        for (const _qrxUnicodeType held : {kUnicodeTypeUTF16, kUnicodeTypeWCHAR}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + typeName(held));
+            const auto data = exactCopy(c.text);
+            StringPtr string = make();
+            ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(c.text.size())), 0);
+            ASSERT_EQ(string->ToUpper(), 0);
+            EXPECT_EQ(utf16(string.get()), std::u16string(c.upper.begin(), c.upper.end()));
+            ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(c.text.size())), 0);
+            ASSERT_EQ(string->ToLower(), 0);
+            EXPECT_EQ(utf16(string.get()), std::u16string(c.lower.begin(), c.lower.end()));
+        }
+    }
+    // Texts that differ only in the case of the letter after a lone surrogate are equal ignoring case.
+    const unsigned short mixed[] = {0xD800, 'a'};
+    const unsigned short upper[] = {0xD800, 'A'};
+    StringPtr string = make();
+    ASSERT_EQ(string->AssignUTF16(kUnicodeTypeUTF16, mixed, 2), 0);
+    std::int32_t result = 5;
+    ASSERT_EQ(string->CompareUTF16(upper, 2, &result, kQRXCompareIgnoreCase), 0);
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(HostStringUnicodeTest, AnUnpairedSurrogateToFindNeverMatchesHalfAPair) {
+    // A lone low surrogate at 0, the pair of U+10000 at 2 and 3, a lone high surrogate at 5.
+    const std::vector<unsigned short> input = {0xDC00, 'a', 0xD800, 0xDC00, 'b', 0xD800};
+    const unsigned short low[] = {0xDC00};
+    const unsigned short high[] = {0xD800};
+    const unsigned short aHigh[] = {'a', 0xD800};
+    const unsigned short pair[] = {0xD800, 0xDC00};
+    const struct {
+        const char* name;
+        const unsigned short* what;
+        std::uint32_t count;
+        bool reverse;
+        std::int32_t start;
+        std::int32_t expected;
+    } cases[] = {
+        {"low from the start", low, 1, false, 0, 0},        {"low after the lone one", low, 1, false, 1, -1},
+        {"high from the start", high, 1, false, 0, 5},      {"high backward", high, 1, true, -1, 5},
+        {"high backward before 5", high, 1, true, 4, -1},   {"low backward", low, 1, true, -1, 0},
+        {"ending inside the pair", aHigh, 2, false, 0, -1}, {"the whole pair", pair, 2, false, 0, 2},
+        {"the whole pair backward", pair, 2, true, -1, 2},
+    };
+    for (const _qrxUnicodeType held : {kUnicodeTypeUTF16, kUnicodeTypeWCHAR}) {
+        const auto data = exactCopy(input);
+        StringPtr string = make();
+        ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(input.size())), 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + typeName(held));
+            std::int32_t at = -1;
+            ASSERT_EQ(c.reverse ? string->FindStringReverseUTF16(c.what, c.count, c.start, &at)
+                                : string->FindStringUTF16(c.what, c.count, c.start, &at),
+                      0);
+            EXPECT_EQ(at, c.expected);
+        }
+    }
+}
+
+TEST_F(HostStringUnicodeTest, AnUnpairedLowSurrogateIsACharacterOfItsOwn) {
+    // A lone low surrogate at 0 and at 2; the low surrogate of the pair at 3 is inside a character.
+    const std::vector<unsigned short> input = {0xDC00, 'a', 0xDFFF, 0xD800, 0xDC00};
+    for (const _qrxUnicodeType held : {kUnicodeTypeUTF16, kUnicodeTypeWCHAR}) {
+        SCOPED_TRACE(typeName(held));
+        const auto data = exactCopy(input);
+        StringPtr string = make();
+        ASSERT_EQ(string->AssignUTF16(held, data.get(), static_cast<std::uint32_t>(input.size())), 0);
+        std::uint32_t character = 0;
+        ASSERT_EQ(string->GetCharacterUTF32(0, &character), 0);
+        EXPECT_EQ(character, 0xFFFDu);
+        character = 0;
+        ASSERT_EQ(string->GetCharacterUTF32(2, &character), 0);
+        EXPECT_EQ(character, 0xFFFDu);
+        EXPECT_EQ(string->GetCharacterUTF32(4, &character), QRX_E_INVALIDARG);
+        ASSERT_EQ(string->SetCharacterUTF32(2, 'b'), 0);
+        ASSERT_EQ(string->SetCharacterUTF32(0, 'c'), 0);
+        EXPECT_EQ(utf16(string.get()), (std::u16string{u'c', u'a', u'b', 0xD800, 0xDC00}));
+    }
+}
+
 TEST_F(HostStringUnicodeTest, UTF32ValuesOutsideTheScalarValuesBecomeReplacements) {
     const struct {
         const char* name;
@@ -253,6 +348,7 @@ TEST_F(HostStringUnicodeTest, ToUpperAppliesFullMappingsOfTheRootLocale) {
         {u8"և", u8"ԵՒ"},
         {u8"𐐨𐐩 beyond the BMP", u8"𐐀𐐁 BEYOND THE BMP"},
         {u8"123 😀 日本 -_", u8"123 😀 日本 -_"},
+        {u8"µ ǅ ſ ı ϐ ẛ ᲀ ͅ", u8"Μ Ǆ S I Β Ṡ В Ι"},
         {u8"", u8""},
     };
     for (const auto& c : cases) {
@@ -282,7 +378,10 @@ TEST_F(HostStringUnicodeTest, ToLowerAppliesFullMappingsAndFinalSigma) {
         {u8"STRASSE", u8"strasse"},
         {u8"GROẞ", u8"groß"},
         {u8"𐐀𐐁", u8"𐐨𐐩"},
+        {u8"𐐀Σ 𞤀Σ.", u8"𐐨ς 𞤢ς."},
+        {u8"AΣ𐐀", u8"aσ𐐨"},
         {u8"123 😀 日本", u8"123 😀 日本"},
+        {u8"ǅ ϴ \u2126 \u212A \u212B", u8"ǆ θ ω k å"}, // the Ohm, Kelvin and Angstrom signs
     };
     for (const auto& c : cases) {
         for (const _qrxUnicodeType held : kAllTypes) {
