@@ -108,6 +108,13 @@ TEST_F(ZavutilLogCommandTest, RefusesWhatItCannotWrite) {
     EXPECT_EQ(logged(), std::vector<std::string>{}) << "nothing written, the library not even started";
     expectFailure(zavutil({"log", "-f", _tree.path("missing.txt").u8string()}), "the file cannot be read",
                   "missing.txt");
+    // A source that opens but cannot be read (a directory) is a failure too, not an empty success.
+    _tree.makeDirectory("notes");
+    expectFailure(zavutil({"log", "-f", _tree.path("notes").u8string()}), "cannot be read", "notes");
+#if !defined(_WIN32)
+    expectFailure(zavutil({"log", "-m", "script"}, "", "exec < " + quoted(_tree.path("notes").u8string()) + "; "),
+                  "cannot be read", "standard input");
+#endif
     // Without a log file the command cannot do its work: a failure, not a silent success.
     expectFailure(zavutil({"log", "--no-log", "x"}), "no log file to write to", "x");
 }

@@ -3,8 +3,11 @@
 #include "Commands.h"
 #include "Library.h"
 #include "Numbers.h"
+#include "System.h"
 #include "ZAVUtf8.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -79,15 +82,28 @@ void writeMessage(UTIL::ZAVLogger& logger, _qrxDebugLevel level, const std::stri
 }
 
 /// Writes each line of `in` as it comes, so that a pipe's lines reach the log while it is still open.
-void writeStreamLines(std::istream& in, UTIL::ZAVLogger& logger, _qrxDebugLevel level) {
+/// Throws Failure naming `source` when the stream fails before its end (a directory, an I/O error): what
+/// could not be read is no empty success.
+void writeStreamLines(std::istream& in, const std::string& source, UTIL::ZAVLogger& logger,
+                      _qrxDebugLevel level) {
     std::string line;
     std::vector<std::string> messages;
-    while (std::getline(in, line)) {
+    for (;;) {
+        errno = 0;
+        if (!std::getline(in, line)) {
+            break;
+        }
         messages.clear();
         appendLines(line, messages); // a lone CR inside a line ends a message too
         for (const std::string& message : messages) {
             writeMessage(logger, level, message);
         }
+    }
+    // A file's buffer marks a read error as bad(); standard input, read through stdio, marks its C stream.
+    if (in.bad() || (&in == &std::cin && std::ferror(stdin))) {
+        const int error = errno;
+        throw Failure{0, source,
+                      error != 0 ? "the input cannot be read: " + errorText(error) : "the input cannot be read"};
     }
 }
 
@@ -159,7 +175,11 @@ void addLogCommand(CLI::App& app, Action& action) {
                 writeMessage(logger, level, message);
             }
             if (fromInput) {
-                writeStreamLines(file->count() > 0 ? static_cast<std::istream&>(in) : std::cin, logger, level);
+                if (file->count() > 0) {
+                    writeStreamLines(in, options->file, logger, level);
+                } else {
+                    writeStreamLines(std::cin, "standard input", logger, level);
+                }
             }
             return 0;
         };
