@@ -171,6 +171,8 @@ TEST_F(ZavutilCliTest, UnknownCommandsAndOptionsAreNamedWithTheClosestValidOne) 
         {{"tc", "01:00:00:00", "--rat", "25"}, "zavutil: tc: unknown option --rat; did you mean --rate?"},
         {{"ls", "x", "--patern", "*"}, "zavutil: ls: unknown option --patern; did you mean --pattern?"},
         {{"ls", "x", "-q"}, "zavutil: ls: unknown option -q; options: --help, --pattern"},
+        // Each option once, though the command and the top level both have --help.
+        {{"demo", "--zzzzzz"}, "zavutil: demo: unknown option --zzzzzz; options: --help, --version, --log-dir"},
         {{"tc", "01:00:00:00"}, "zavutil: tc: --rate is required"},
         {{}, "zavutil: a command is required"},
     };

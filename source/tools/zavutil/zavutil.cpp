@@ -114,7 +114,10 @@ std::vector<std::string> optionNames(const CLI::App& app, const CLI::App* comman
         }
         for (const CLI::Option* option : scope->get_options()) {
             for (const std::string& name : option->get_lnames()) {
-                names.push_back("--" + name);
+                // The command and the top level both have --help: each name is listed once.
+                if (std::find(names.begin(), names.end(), "--" + name) == names.end()) {
+                    names.push_back("--" + name);
+                }
             }
         }
     }
