@@ -518,6 +518,38 @@ TEST_F(ZavutilToolTest, DemoCompletesAndLeavesItsLogFile) {
     EXPECT_NE(log.find("demo listed 4 entries"), std::string::npos) << log;
 }
 
+TEST_F(ZavutilToolTest, DemoUrlsAreThoseOfUrlForTheSameFiles) {
+#if defined(_WIN32)
+    const std::string prefix; // the user's temporary directory
+    const char separator = '\\';
+#else
+    // Names that Windows cannot hold: a backslash, read as a separator, and a "?", read as a query.
+    const fs::path temp = _tree.makeDirectory("a\\b q?x");
+    const std::string prefix = "TMPDIR=" + quoted(temp.u8string()) + " ";
+    const char separator = '/';
+#endif
+    const ToolRun run = zavutil({"demo", "--no-log"}, "", prefix);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines[0].rfind("sample tree     ", 0), 0u) << run.out;
+    const std::string reel = lines[0].substr(16) + separator + "clips" + separator + "reel1" + separator;
+    std::size_t urls = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::size_t gap = lines[i].find("  ");
+        if (lines[i][0] == ' ' || gap == std::string::npos || lines[i + 1].rfind("    url ", 0) != 0) {
+            continue;
+        }
+        const std::string name = lines[i].substr(gap + 2);
+        SCOPED_TRACE(name);
+        const ToolRun url = zavutil({"url", reel + name});
+        ASSERT_EQ(url.status, 0) << url.err;
+        EXPECT_EQ("    url         " + url.lines().at(0), lines[i + 1]);
+        ++urls;
+    }
+    EXPECT_EQ(urls, 4u) << run.out;
+}
+
 TEST_F(ZavutilToolTest, LogDirectoryThatCannotBeOpenedIsToldAndTheCommandRuns) {
     const std::string missing = _tree.path("no/such/dir").u8string();
     const ToolRun run = zavutil({"tc", "01:00:00:00", "--rate", "30", "--log-dir", missing});

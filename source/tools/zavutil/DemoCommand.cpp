@@ -114,18 +114,32 @@ int runDemo(LibrarySession& session) {
 
         changeDir(*volume, "clips");
         changeDir(*volume, "reel1");
-        const std::string directory = takeText(volume->GetFullPath());
+        // The directory's path is kept in the library's units: a name that Windows cannot hold (a backslash,
+        // a "?" on the native build) stays one name in each file's path, as the url command reads it.
+        std::vector<unsigned short> directoryUnits;
+        if (IQRXString* full = volume->GetFullPath()) {
+            UTIL::ZAVString fullText(full, 1);
+            fullText.ConvertTo(kUnicodeTypeUTF16);
+            for (const unsigned short* unit = fullText.GetUTF16String(); unit != nullptr && *unit != 0; ++unit) {
+                directoryUnits.push_back(*unit);
+            }
+        }
+        directoryUnits.push_back(0);
+        const std::string directory = unitsText(directoryUnits.data());
         printField("directory", directory);
 
         int entries = 0;
         listEntries(*volume, "*", true, directory, [&](const Entry& entry) {
             ++entries;
-            const std::string path = directory + entry.name;
-            UTIL::ZAVString pathText = hostString(path);
+            std::vector<unsigned short> path(directoryUnits.begin(), directoryUnits.end() - 1);
+            const std::vector<unsigned short> entryUnits = textUnits(entry.name);
+            path.insert(path.end(), entryUnits.begin(), entryUnits.end());
+            path.push_back(0);
+            UTIL::ZAVString pathText(static_cast<const unsigned short*>(path.data()));
             IQRXString* url = nullptr;
             IQRXString* name = nullptr;
             CheckResult(UTIL::MakeURLPathFromFilePath(pathText.InArg(), &url));
-            const std::string urlText = takeText(url);
+            const std::string urlText = takeUrlText(url);
             CheckResult(UTIL::ZAVSplitPath(pathText.InArg(), &name));
             const std::string nameText = takeText(name);
             printLine((entry.modified.empty() ? "-" : entry.modified) + "  " + shownOnTerminal(entry.name));
