@@ -56,6 +56,26 @@ TEST_F(ZavutilRelativeRootTest, RelativeRootsAreTakenFromTheCurrentDirectory) {
     }
 }
 
+TEST_F(ZavutilRelativeRootTest, ARelativeLogDirectoryIsTheDirectoryOfThatName) {
+    // Natively each name is read by its bytes, as an absolute --log-dir is, so that names Windows cannot
+    // hold still name the directory that holds the log.
+    std::vector<std::string> names = {"plain"};
+    if (!kWindowsBuild) {
+        names.insert(names.end(), {"q?x", "dot.", "a:b"});
+    }
+    _tree.makeDirectory("logs");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        _tree.makeDirectory("logs/" + name);
+        const ToolRun run = zavutilIn("logs", {"tc", "00:00:01:00", "--rate", "25", "--log-dir", name});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.lines(), std::vector<std::string>{"25"});
+        EXPECT_NE(readFile(_tree.path("logs/" + name + "/" + todaysLogName())).find("ZAVUtilLib initialized"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(ZavutilRelativeRootTest, AMissingRelativeRootNamesWhatWasGivenAndWhatWasRead) {
     makeTree();
     const ToolRun run = zavutilIn("media/clips", {"ls", "../missing"});

@@ -55,8 +55,10 @@ LibrarySession::LibrarySession(const std::string& logDir, bool noLog) {
     try {
         // The library names the log file in the Windows form, which the sink places through the drive
         // mapping: a native directory is handed over in that form, so that it stays where it is whatever
-        // drive the current directory is on.
-        const std::string libraryDir = toLibraryPath(dir);
+        // drive the current directory is on, and a relative one with its names read by their bytes (a "?",
+        // a ":" or a final period), as a directory below a volume's root is.
+        const std::string mapped = toLibraryPath(dir);
+        const std::string libraryDir = mapped != dir ? mapped : toLibraryDir(dir);
         std::string bytes = libraryDir.empty() ? dir : libraryDir; // read only, through a mutable pointer
         started = ZAVInitialize(factory, reinterpret_cast<unsigned char*>(bytes.data()));
     } catch (...) {
