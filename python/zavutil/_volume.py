@@ -281,8 +281,8 @@ class Volume:
 
     def scandir(self, pattern: str = "*") -> Iterator[DirEntry]:
         """The entries of the current directory that match `pattern` (Windows' wildcards), without "." and
-        "..", in the order Windows gives them: a listing taken whole at the call. ZAVError
-        ZAV_E_DIRNOTFOUND for a directory that may not be read."""
+        "..", in the order Windows gives them: a listing taken whole at the call. ZAVError with the
+        system's error for a directory that may not be read (0x80070005) or is gone (0x80070003)."""
         return iter(self._list(pattern))
 
     def _list(self, pattern: str) -> List[DirEntry]:
@@ -321,7 +321,9 @@ class Volume:
                     entries = self._list("*")
                     matching = entries if pattern == "*" else self._list(pattern)
                 except ZAVError as error:
-                    if error.code == DIRNOTFOUND and relative != base:
+                    # A subdirectory that has gone, or that the system refuses to list, is left out; the
+                    # walked directory itself must be there.
+                    if relative != base and (error.code == DIRNOTFOUND or _is_system_error(error.code)):
                         continue
                     raise
                 dirs = [entry.name for entry in entries if entry.is_dir()]
@@ -335,6 +337,11 @@ class Volume:
                 self.chdir(None)
                 if base:
                     self.chdir(base)
+
+
+def _is_system_error(code: int) -> bool:
+    """Whether `code` is a refusal of the system (a Win32 error number as 0x8007xxxx)."""
+    return (code & 0xFFFF0000) == 0x80070000
 
 
 def _not_entered(entry: DirEntry) -> bool:
