@@ -178,6 +178,7 @@ def test_paths_as_os_pathlike_and_file_names():
     (zavutil.path_from_url, "file:///a%zz", ValueError),
     (zavutil.path_from_url, "file:///a%E", ValueError),
     (zavutil.url_from_path, "a\0b", ValueError),
+    (zavutil.url_from_path, "", ValueError),              # no path at all: a bad argument, no ZAVError
     (zavutil.url_from_path, "\ud800", ValueError),       # a surrogate that stands for no byte
     (zavutil.url_from_path, 5, TypeError),
     (zavutil.path_from_url, b"file:///a", TypeError),

@@ -141,8 +141,10 @@ def max_duration(rate: Rate, drop: bool = False) -> int:
 def url_from_path(path: str) -> str:
     """The ``file:///`` URL of `path` (Windows form, or on Linux a native absolute path through the drive
     mapping): backslashes become slashes, reserved and control characters and bytes that are not UTF-8
-    (surrogate-escaped) are escaped."""
+    (surrogate-escaped) are escaped. ValueError for an empty path."""
     data = _native.encode(_native.fspath(path), "path")
+    if not data:
+        raise ValueError("path is empty")
     _native.ensure_started()
     return _native.text_result(_native.url_from_path, data, what=path)
 
