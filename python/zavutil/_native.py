@@ -174,12 +174,16 @@ def decode(data: bytes) -> str:
 
 
 def fspath(path: Any) -> str:
-    """A path argument (str, bytes or os.PathLike) as text; bytes are read as the file system reads them."""
+    """A path argument (str, bytes or os.PathLike) as text. Bytes are a native name's bytes: on Windows read
+    as the file system reads them (UTF-8), elsewhere as decode() reads the library's text, so that each byte
+    reaches the library as itself whatever the locale's encoding."""
     try:
         value: "str | bytes" = os.fspath(path)
     except TypeError:
         raise TypeError("path must be str or os.PathLike, not %s" % type(path).__name__) from None
-    return os.fsdecode(value) if isinstance(value, bytes) else value
+    if not isinstance(value, bytes):
+        return value
+    return os.fsdecode(value) if sys.platform == "win32" else decode(value)
 
 
 TIMESTAMP_SIZE = 20
