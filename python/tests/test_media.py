@@ -3,6 +3,7 @@
 import os
 import pathlib
 import shutil
+import site
 import subprocess
 import sys
 
@@ -219,3 +220,20 @@ def test_bytes_paths_are_their_bytes_whatever_the_locale(tmp_path):
     result = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True, text=True)
     assert result.returncode == 0, result.stderr
     assert result.stdout == "file:///C%3A/caf%E9.wav True\n"
+
+
+def test_type_hints_take_the_paths_that_the_functions_take(tmp_path, monkeypatch):
+    # What the suite passes above, checked against the package's hints as a user's mypy --strict reads them.
+    api = pytest.importorskip("mypy.api")
+    package_parent = os.path.dirname(os.path.dirname(os.path.abspath(zavutil.__file__)))
+    if os.path.realpath(package_parent) not in map(os.path.realpath, site.getsitepackages()):
+        monkeypatch.setenv("MYPYPATH", package_parent)
+    user = tmp_path / "user.py"
+    user.write_text("import pathlib\nimport zavutil\n\n"
+                    "zavutil.url_from_path(pathlib.PureWindowsPath('C:/a b'))\n"
+                    "zavutil.file_name(pathlib.PurePosixPath('/srv/a.wav'))\n"
+                    "zavutil.file_name(b'C:\\\\x\\\\a.wav')\n"
+                    "zavutil.start(pathlib.Path('/tmp'))\n"
+                    "zavutil.start(b'/tmp')\n")
+    report, errors, status = api.run(["--strict", "--cache-dir", os.devnull, "--no-error-summary", str(user)])
+    assert status == 0, report + errors

@@ -5,7 +5,7 @@ import os
 import sys
 import threading
 import weakref
-from typing import Any, Callable, List, Mapping, Optional, Tuple
+from typing import Any, Callable, List, Mapping, Optional, Tuple, Union
 
 from ._errors import ZAVError, check
 
@@ -171,6 +171,10 @@ def encode(text: str, what: str) -> bytes:
 def decode(data: bytes) -> str:
     """The library's UTF-8 as Python reads native names: a byte that is not UTF-8 as U+DC80..U+DCFF."""
     return data.decode("utf-8", "surrogateescape")
+
+
+#: What the package takes as a path: text, a native name's bytes, or an os.PathLike of either.
+PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
 def fspath(path: Any) -> str:
