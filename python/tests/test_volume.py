@@ -143,7 +143,11 @@ def test_walk_top_down_with_pruning(tree):
         assert seen == [root + "clips\\", root + "clips\\" + os.fsdecode(b"d\xff") + "\\", root + "clips\\reel2\\"]
         assert volume.cwd == root + "clips\\"           # where it was before the walk
         volume.chdir("reel2")
-        os.rmdir(native / "clips" / "reel2")            # a walk of a directory that is gone
+        os.rmdir(native / "clips" / "reel2")            # a directory that is gone: its listings, its walk
+        for list_it in [volume.scandir, volume.sequences]:
+            with pytest.raises(zavutil.ZAVError) as failure:
+                list_it("*.mxf")
+            assert str(failure.value) == "0x80070003: " + root + "clips\\reel2\\*.mxf"
         with pytest.raises(zavutil.ZAVError) as failure:
             list(volume.walk())
         assert failure.value.name == "ZAV_E_DIRNOTFOUND"

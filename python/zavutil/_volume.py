@@ -113,7 +113,7 @@ class _Listing:
         directory = _native.encode(self.directory, "directory")
         check(_native.volume_open(directory, ctypes.byref(handle)), self.directory)
         try:
-            return _list(handle, self.pattern, _LIST_DETAILS, self.directory)
+            return _list(handle, self.pattern, _LIST_DETAILS, self.directory + _native.decode(self.pattern))
         finally:
             _native.volume_close(handle)
 
@@ -289,7 +289,7 @@ class Volume:
         data = _native.encode(pattern, "pattern")
         handle = self._h()
         directory = self.cwd
-        names, words, _ = _list(handle, data, 0, pattern)
+        names, words, _ = _list(handle, data, 0, directory + pattern)
         listing = _Listing(directory, data, names, words)
         return list(map(DirEntry, names, itertools.repeat(listing), range(len(names))))
 
