@@ -236,7 +236,7 @@ typedef struct zav_volume zav_volume;
 #define ZAV_VOLUME_REMOTE 2
 #define ZAV_VOLUME_CDROM 3
 
-/** Opens a volume on `root_utf8` (resolved against the current directory; ".\" is the current directory)
+/** Opens a volume on `root_utf8` (resolved against the current directory; ".\" or "./" is the current directory)
  * into `*volume`. ZAV_RESULT_INVALIDPATH for a root that cannot be resolved or is not rooted;
  * ZAV_RESULT_INVALIDARG for an empty root. */
 ZAV_C_API int32_t ZAV_CALL zav_volume_open(const char* root_utf8, zav_volume** volume);

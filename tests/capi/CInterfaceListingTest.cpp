@@ -212,4 +212,37 @@ TEST_F(CInterfaceListingTest, ADirectoryAWalkCannotReadIsNamedWithTheSystemsErro
     zav_listing_free(listing);
 }
 
+
+#if !defined(_WIN32) // a name that Windows cannot hold exists only on a Linux file system
+std::filesystem::path gUnreadable;
+void removeUnreadable(const UTIL::volume::Text16& relative) {
+    const std::lock_guard<std::mutex> lock(gRemovedLock);
+    if (!relative.empty() && relative[0] == 'x') { // x:y\ (units)
+        std::filesystem::remove_all(gUnreadable);
+    }
+}
+
+TEST_F(CInterfaceListingTest, AnUnreadDirectoryIsNamedByTheBytesItsEntryHas) {
+    _tree.makeDirectory("volume/x:y");
+    {
+        const std::lock_guard<std::mutex> lock(gRemovedLock);
+        gUnreadable = _tree.path("volume/x:y");
+    }
+    const UTIL::volume::WalkHook previous = UTIL::volume::setWalkHook(&removeUnreadable);
+    zav_listing* listing = nullptr;
+    const std::vector<zav_entry> entries = walked(_volume, 0, -1, 1, listing);
+    UTIL::volume::setWalkHook(previous);
+    ASSERT_EQ(7u, entries.size()); // .hidden A.mxf b.mxf clips x:y clips\reel1 clips\reel1\take.1.wav
+    EXPECT_STREQ("x:y", entries[4].path);
+    std::size_t unread = 0;
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
+    ASSERT_EQ(1u, unread);
+    const char* path = nullptr;
+    std::uint32_t error = 0;
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, &path, &error));
+    EXPECT_STREQ(entries[4].path, path); // the directory as the listing names it
+    zav_listing_free(listing);
+}
+#endif
+
 } // namespace

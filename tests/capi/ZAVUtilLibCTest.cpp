@@ -662,6 +662,51 @@ TEST_F(CInterfaceVolumeTest, RootsThatCannotBeOpenedAreRefused) {
     EXPECT_EQ(nullptr, volume);
 }
 
+TEST_F(CInterfaceVolumeTest, ARelativeRootMayBeWrittenWithSlashes) {
+    const zavtest::ScopedCurrentDirectory inTree(_tree.root());
+    const std::string expected = _root + "\\clips\\reel1";
+    for (const char* root : {".\\clips\\reel1", "./clips/reel1", ".\\clips/reel1", "clips/../clips/reel1/"}) {
+        SCOPED_TRACE(root);
+        const std::string text(root);
+        const std::vector<std::uint16_t> units(text.c_str(), text.c_str() + text.size() + 1);
+        for (const bool utf16 : {false, true}) {
+            zav_volume* volume = nullptr;
+            ASSERT_CODE(ZAV_RESULT_OK, utf16 ? zav_volume_open_utf16(units.data(), &volume)
+                                             : zav_volume_open(root, &volume))
+                << (utf16 ? "UTF-16" : "UTF-8");
+            std::string resolved = textFrom([&](char* out, std::size_t size, std::size_t* needed) {
+                return zav_volume_root(volume, out, size, needed);
+            });
+            if (!resolved.empty() && resolved.back() == '\\') {
+                resolved.pop_back();
+            }
+            EXPECT_EQ(expected, resolved);
+            zav_volume_close(volume);
+        }
+    }
+}
+
+TEST_F(CInterfaceVolumeTest, ARootInUtf16IsReadAsTheSameRootInUtf8) {
+    // The tree's own path as the system names it: a native path on Linux, a drive path on Windows.
+    const std::string native = _tree.path("clips/reel1").generic_string();
+    for (const std::string& root : {native, native + "/", _root + "/clips/reel1"}) {
+        SCOPED_TRACE(root);
+        std::string roots[2];
+        for (const bool utf16 : {false, true}) {
+            const std::vector<std::uint16_t> units(root.c_str(), root.c_str() + root.size() + 1);
+            zav_volume* volume = nullptr;
+            ASSERT_CODE(ZAV_RESULT_OK, utf16 ? zav_volume_open_utf16(units.data(), &volume)
+                                             : zav_volume_open(root.c_str(), &volume))
+                << (utf16 ? "UTF-16" : "UTF-8");
+            roots[utf16 ? 1 : 0] = textFrom([&](char* out, std::size_t size, std::size_t* needed) {
+                return zav_volume_root(volume, out, size, needed);
+            });
+            zav_volume_close(volume);
+        }
+        EXPECT_EQ(roots[0], roots[1]);
+    }
+}
+
 TEST_F(CInterfaceVolumeTest, TheLibraryFreesWhatItHandsOut) {
     zav_listing* listing = nullptr;
     ASSERT_CODE(ZAV_RESULT_OK, zav_volume_list(_volume, "*", ZAV_LIST_DETAILS, &listing));

@@ -31,6 +31,18 @@ TEST(FileTimesTest, FileTimesCountFrom1601) {
     EXPECT_EQ(shifted.ticks, 7u);
 }
 
+TEST(FileTimesTest, InstantsPastTheLastFileTimeGiveTheLastOne) {
+    // A POSIX file system may hold any 64-bit time (tmpfs does); a FILETIME ends at 2^63 - 1 ticks (30828).
+    constexpr std::uint64_t kLast = 0x7FFFFFFFFFFFFFFFu;
+    EXPECT_EQ(fs::fileTimeFromUnix(910692730085, 477580700).ticks, kLast) << "the last tick itself";
+    EXPECT_EQ(fs::fileTimeFromUnix(910692730085, 477580800).ticks, kLast);
+    EXPECT_EQ(fs::fileTimeFromUnix(910692730086, 0).ticks, kLast);
+    // 2^57 + 10^9 seconds is 78125 times 2^64 ticks past 2001-09-09: wrapped, it would read as that day.
+    EXPECT_EQ(fs::fileTimeFromUnix((std::int64_t{1} << 57) + 1000000000, 0).ticks, kLast);
+    EXPECT_EQ(fs::fileTimeFromUnix(INT64_MAX, 999999999).ticks, kLast);
+    EXPECT_EQ(fs::unixSecondsFromFileTime(fs::FileTime{kLast}), 910692730085);
+}
+
 // The calendar split is checked against the build's own FileTimeToSystemTime: the system's on Windows.
 TEST(FileTimesTest, CalendarFieldsMatchTheSystemSplit) {
     const struct {

@@ -124,6 +124,27 @@ TEST_F(ZAVVolumeWalkTest, DepthLimitAndPatternSelectWhatIsListed) {
     EXPECT_EQ(listing.GetCount(), 0u);
 }
 
+TEST_F(ZAVVolumeWalkTest, APatternsTrailingSpacesAndPeriodsGoAsInAListing) {
+    // The listing of the same pattern is the oracle for the walk's first level.
+    for (const char* pattern : {"*.wav ", "*.wav. .", "a.wav ", "z.txt. ", "?.wav ", "*.*  ", "clips ."}) {
+        SCOPED_TRACE(std::string("'") + pattern + "'");
+        IQRXString* text = newString(std::string(pattern));
+        ZAVListing listed;
+        ASSERT_EQ(volume->ListEntries(text, ZAVListOptions(), listed), 0);
+        text->Release();
+        ASSERT_NE(listed.GetCount(), 0u);
+        ZAVListOptions options;
+        options.maxDepth = 0;
+        ZAVListing walked;
+        ASSERT_EQ(walk(pattern, walked, options), 0);
+        EXPECT_EQ(paths(walked), paths(listed));
+    }
+    ZAVListing listing;
+    ASSERT_EQ(walk("*.MXF ", listing, ZAVListOptions()), 0);
+    EXPECT_EQ(paths(listing), (std::vector<std::string>{"clips\\reel1\\c1.mxf", "clips\\reel1\\deep\\d.mxf",
+                                                        "clips\\reel2\\c2.mxf"}));
+}
+
 TEST_F(ZAVVolumeWalkTest, LinksToDirectoriesAreListedNotEntered) {
     // Two links that would make loops: to the walked directory and to a subdirectory's parent.
     const zavtest::ScopedLink up(tree / "media", tree / "media/clips/up", true);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace UTIL::capi;
@@ -92,7 +93,7 @@ std::int32_t readListing(UTIL::ZAVVolume& volume, const Text16& pattern, std::ui
         UnreadRecord unread;
         unread.pathOffset = listing.names.size();
         unread.error = error.error;
-        const std::string text = textOf(entries.GetText() + error.pathOffset, false);
+        const std::string text = textOf(entries.GetText() + error.pathOffset, true); // as the entries spell it
         listing.names.append(text.c_str(), text.size() + 1);
         listing.unread.push_back(unread);
     }
@@ -143,6 +144,20 @@ std::int32_t takeListing(zav_volume* volume, const char* pattern_utf8, std::uint
     });
 }
 
+/// `root` with its slashes made backslashes: both file-system layers take a slash wherever they take a
+/// backslash, but a root's relative markers and its rooted test look for backslashes (./media is .\media).
+/// On Linux a root that starts with a slash is a native path that no drive holds: read with a backslash, it
+/// would name a directory at the top of the current drive, so it stays as it stands.
+Text16 withBackslashes(Text16 root) {
+#if !defined(_WIN32)
+    if (!root.empty() && root[0] == '/') {
+        return root;
+    }
+#endif
+    std::replace(root.begin(), root.end(), static_cast<unsigned short>('/'), static_cast<unsigned short>('\\'));
+    return root;
+}
+
 /// Opens a volume on the library's form of a root and hands out its handle.
 std::int32_t openVolume(const Text16& root, zav_volume** volume) {
     if (volume == nullptr) {
@@ -165,14 +180,22 @@ int32_t ZAV_CALL zav_volume_open(const char* root_utf8, zav_volume** volume) {
     if (root_utf8 == nullptr || root_utf8[0] == '\0') {
         return E_INVALIDARG;
     }
-    return boundary([&] { return openVolume(pathUnitsOf(root_utf8), volume); });
+    return boundary([&] { return openVolume(withBackslashes(pathUnitsOf(root_utf8)), volume); });
 }
 
 int32_t ZAV_CALL zav_volume_open_utf16(const uint16_t* root, zav_volume** volume) {
     if (root == nullptr || root[0] == 0) {
         return E_INVALIDARG;
     }
-    return boundary([&] { return openVolume(Text16(reinterpret_cast<const unsigned short*>(root)), volume); });
+    return boundary([&] {
+        Text16 units(reinterpret_cast<const unsigned short*>(root));
+#if !defined(_WIN32)
+        if (units[0] == '/') {
+            units = pathUnitsOf(textOf(units.c_str(), false).c_str()); // a native path, as in UTF-8
+        }
+#endif
+        return openVolume(withBackslashes(std::move(units)), volume);
+    });
 }
 
 void ZAV_CALL zav_volume_close(zav_volume* volume) {

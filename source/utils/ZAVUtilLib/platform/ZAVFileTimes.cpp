@@ -4,6 +4,8 @@
 
 #include "ZAVCivilCalendar.h"
 
+#include <algorithm>
+
 namespace UTIL::fs {
 namespace {
 
@@ -19,8 +21,13 @@ FileTime fileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds) {
     if (seconds < earliest) {
         return FileTime{};
     }
-    const auto since1601 = static_cast<std::uint64_t>(seconds - earliest);
-    return FileTime{since1601 * kTicksPerSecond + nanoseconds / 100};
+    // A POSIX time may lie past the last FILETIME (tmpfs keeps any 64-bit time): it gives that last one, never
+    // a product that wraps around to an ordinary date.
+    const auto since1601 = static_cast<std::uint64_t>(seconds) - static_cast<std::uint64_t>(earliest);
+    if (since1601 > kMaxTicks / kTicksPerSecond) {
+        return FileTime{kMaxTicks};
+    }
+    return FileTime{std::min(kMaxTicks, since1601 * kTicksPerSecond + nanoseconds / 100)};
 }
 
 ExactTime exactTimeFromFileTime(const FileTime& time) {

@@ -12,7 +12,8 @@ namespace UTIL::fs {
 inline constexpr std::uint64_t kTicksPerSecond = 10000000u;
 inline constexpr std::uint64_t kUnixEpochTicks = 116444736000000000u;
 
-/// The FileTime of a POSIX time (seconds since 1970 and nanoseconds); instants before 1601 give 0.
+/// The FileTime of a POSIX time (seconds since 1970 and nanoseconds); instants before 1601 give 0, instants
+/// past the last FILETIME (2^63 - 1 ticks, in 30828) give that last one.
 FileTime fileTimeFromUnix(std::int64_t seconds, std::uint32_t nanoseconds);
 
 /// The exact instant of `time` (every FILETIME, 1601 to 30828, has one).

@@ -328,6 +328,9 @@ std::int32_t ZAVVolume::WalkEntries(IQRXString* pattern, const ZAVListOptions& o
     }
     Text16 mask;
     volume::appendName(mask, pattern);
+    // Matched by the walk itself, not by a search of the system: its trailing spaces and periods go first,
+    // as a search drops them (*.wav and *.wav. . are one pattern).
+    fs::trimPattern(mask);
     std::unique_ptr<ZAVListingData> data;
     try {
         data = std::make_unique<ZAVListingData>();
