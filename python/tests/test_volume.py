@@ -150,7 +150,8 @@ def test_walk_top_down_with_pruning(tree):
             assert str(failure.value) == "0x80070003: " + root + "clips\\reel2\\*.mxf"
         with pytest.raises(zavutil.ZAVError) as failure:
             list(volume.walk())
-        assert failure.value.name == "ZAV_E_DIRNOTFOUND"
+        assert failure.value.name == "ZAV_E_DIRNOTFOUND" and "reel2" in str(failure.value)
+        assert volume.cwd == root + "clips\\reel2\\"        # the failed walk left it where it was
 
 
 def test_walk_names_links_to_directories_without_entering_them_and_maps_refused_names(tree):

@@ -308,6 +308,11 @@ class Volume:
         that no link makes a loop. The current directory is the same again after the walk; a directory that goes away
         or may not be read meanwhile is left out."""
         start = self.cwd
+        # A current directory that is gone fails the walk before it moves: the volume stays where it was.
+        exists = ctypes.c_int()
+        check(_native.volume_dir_exists(self._h(), b"", ctypes.byref(exists)), start)
+        if not exists.value:
+            raise ZAVError(DIRNOTFOUND, start)
         self.chdir(None)
         base = start[len(self.cwd):].rstrip("\\")
         pending = [base]
