@@ -1,6 +1,11 @@
 """Timecodes, durations, rates, time stamps, MobIDs, URLs and file names."""
 
+import os
 import pathlib
+import shutil
+import site
+import subprocess
+import sys
 
 import pytest
 
@@ -178,6 +183,7 @@ def test_paths_as_os_pathlike_and_file_names():
     (zavutil.path_from_url, "file:///a%zz", ValueError),
     (zavutil.path_from_url, "file:///a%E", ValueError),
     (zavutil.url_from_path, "a\0b", ValueError),
+    (zavutil.url_from_path, "", ValueError),              # no path at all: a bad argument, no ZAVError
     (zavutil.url_from_path, "\ud800", ValueError),       # a surrogate that stands for no byte
     (zavutil.url_from_path, 5, TypeError),
     (zavutil.path_from_url, b"file:///a", TypeError),
@@ -192,3 +198,42 @@ def test_long_results_grow_the_buffer():
     path = "C:\\" + "\\".join(["d %04d" % i for i in range(200)]) + "\\clip.mxf"
     url = zavutil.url_from_path(path)
     assert len(url) > 1000 and zavutil.path_from_url(url) == path
+
+
+def test_bytes_paths_are_their_bytes_whatever_the_locale(tmp_path):
+    # Under a Latin-1 locale os.fsdecode reads b"\xe9" as "\xe9" (which UTF-8 spells C3 A9): the library must
+    # still get the byte E9 itself, as a native name holds it and as a listing gives it back.
+    if sys.platform == "win32" or shutil.which("localedef") is None:
+        pytest.skip("needs localedef")
+    locales = tmp_path / "locales"
+    locales.mkdir()
+    made = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1", str(locales / "en_US.ISO-8859-1")],
+                          capture_output=True)
+    if not (locales / "en_US.ISO-8859-1").is_dir():
+        pytest.skip("no locale sources: %s" % made.stderr.decode(errors="replace"))
+    package_parent = os.path.dirname(os.path.dirname(os.path.abspath(zavutil.__file__)))
+    environment = dict(os.environ, LOCPATH=str(locales), LC_ALL="en_US.ISO-8859-1", PYTHONUTF8="0",
+                       PYTHONPATH=package_parent, PYTHONIOENCODING="utf-8:backslashreplace")
+    script = ("import os, sys, zavutil\n"
+              "assert sys.getfilesystemencoding() == 'iso8859-1', sys.getfilesystemencoding()\n"
+              "print(zavutil.url_from_path(b'C:\\\\caf\\xe9.wav'), zavutil.file_name(b'C:\\\\caf\\xe9.wav') == 'caf\\udce9')\n")
+    result = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True, text=True)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout == "file:///C%3A/caf%E9.wav True\n"
+
+
+def test_type_hints_take_the_paths_that_the_functions_take(tmp_path, monkeypatch):
+    # What the suite passes above, checked against the package's hints as a user's mypy --strict reads them.
+    api = pytest.importorskip("mypy.api")
+    package_parent = os.path.dirname(os.path.dirname(os.path.abspath(zavutil.__file__)))
+    if os.path.realpath(package_parent) not in map(os.path.realpath, site.getsitepackages()):
+        monkeypatch.setenv("MYPYPATH", package_parent)
+    user = tmp_path / "user.py"
+    user.write_text("import pathlib\nimport zavutil\n\n"
+                    "zavutil.url_from_path(pathlib.PureWindowsPath('C:/a b'))\n"
+                    "zavutil.file_name(pathlib.PurePosixPath('/srv/a.wav'))\n"
+                    "zavutil.file_name(b'C:\\\\x\\\\a.wav')\n"
+                    "zavutil.start(pathlib.Path('/tmp'))\n"
+                    "zavutil.start(b'/tmp')\n")
+    report, errors, status = api.run(["--strict", "--cache-dir", os.devnull, "--no-error-summary", str(user)])
+    assert status == 0, report + errors

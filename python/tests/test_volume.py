@@ -3,7 +3,9 @@
 import datetime
 import json
 import os
+import shutil
 import subprocess
+import tempfile
 
 import pytest
 
@@ -141,10 +143,15 @@ def test_walk_top_down_with_pruning(tree):
         assert seen == [root + "clips\\", root + "clips\\" + os.fsdecode(b"d\xff") + "\\", root + "clips\\reel2\\"]
         assert volume.cwd == root + "clips\\"           # where it was before the walk
         volume.chdir("reel2")
-        os.rmdir(native / "clips" / "reel2")            # a walk of a directory that is gone
+        os.rmdir(native / "clips" / "reel2")            # a directory that is gone: its listings, its walk
+        for list_it in [volume.scandir, volume.sequences]:
+            with pytest.raises(zavutil.ZAVError) as failure:
+                list_it("*.mxf")
+            assert str(failure.value) == "0x80070003: " + root + "clips\\reel2\\*.mxf"
         with pytest.raises(zavutil.ZAVError) as failure:
             list(volume.walk())
-        assert failure.value.name == "ZAV_E_DIRNOTFOUND"
+        assert failure.value.name == "ZAV_E_DIRNOTFOUND" and "reel2" in str(failure.value)
+        assert volume.cwd == root + "clips\\reel2\\"        # the failed walk left it where it was
 
 
 def test_walk_names_links_to_directories_without_entering_them_and_maps_refused_names(tree):
@@ -205,3 +212,59 @@ def test_stop_closes_the_open_volumes(tree):
     assert _native.host_live_objects() == 0
     with zavutil.Volume(root) as again:        # the library starts again on use
         assert again.cwd == root
+
+
+def _in_child_without_privileges(work):
+    """Runs `work()` in a forked child that cannot read what its mode bits forbid (as nobody when the
+    suite runs as root); returns what the child wrote to stdout and its exit status."""
+    reader, writer = os.pipe()
+    child = os.fork()
+    if child == 0:
+        status = 1
+        try:
+            os.close(reader)
+            if os.geteuid() == 0:
+                os.setgroups([])
+                os.setresgid(65534, 65534, 65534)
+                os.setresuid(65534, 65534, 65534)
+            os.write(writer, repr(work()).encode())
+            status = 0
+        except BaseException as error:
+            os.write(writer, repr(error).encode())
+        finally:
+            os._exit(status)
+    os.close(writer)
+    with os.fdopen(reader, "rb") as pipe:
+        output = pipe.read().decode()
+    _, status = os.waitpid(child, 0)
+    return output, os.waitstatus_to_exitcode(status)
+
+
+@pytest.mark.skipif(not hasattr(os, "fork"), reason="needs fork")
+def test_walk_leaves_out_a_subdirectory_that_may_not_be_read(monkeypatch):
+    # A tree that the unprivileged child may enter, outside the suite's private temporary directories.
+    base = tempfile.mkdtemp(prefix="zavutil-py-walk-")
+    tree = os.path.join(base, "tree")
+    try:
+        os.chmod(base, 0o755)
+        for name in ["locked/inner", "open"]:
+            os.makedirs(os.path.join(tree, name))
+        for name in ["open/a.mxf", "locked/inner/b.mxf", "z.mxf"]:
+            open(os.path.join(tree, name), "wb").close()
+        os.chmod(os.path.join(tree, "locked"), 0)
+        log_dir = os.path.join(base, "log")
+        os.mkdir(log_dir)
+        os.chmod(log_dir, 0o777)
+        monkeypatch.setenv("ZAV_DRIVE_W", tree)
+
+        def walk():
+            zavutil.start(log_dir)
+            with zavutil.Volume("W:\\") as volume:
+                return list(volume.walk("*.mxf"))
+
+        output, status = _in_child_without_privileges(walk)
+        assert status == 0, output
+        assert output == repr([("W:\\", ["locked", "open"], ["z.mxf"]), ("W:\\open\\", [], ["a.mxf"])])
+    finally:
+        os.chmod(os.path.join(tree, "locked"), 0o755)
+        shutil.rmtree(base)

@@ -11,7 +11,7 @@ raise ValueError or TypeError.
 
 import atexit
 import os
-from typing import Optional, Union
+from typing import Optional
 
 from . import _native
 from ._errors import ZAVError
@@ -30,8 +30,8 @@ library_version: str = _native.version().decode("ascii")
 library_path: str = _native.library_path
 
 
-def start(log_dir: Optional[Union[str, "os.PathLike[str]"]] = None) -> None:
-    """Starts the library with its log in `log_dir` (str or os.PathLike; None: the library's default). Does nothing when it is
+def start(log_dir: Optional[_native.PathArg] = None) -> None:
+    """Starts the library with its log in `log_dir` (str, bytes or os.PathLike; None: the library's default). Does nothing when it is
     started already with that directory, or with the default one and `log_dir` None; RuntimeError when it
     is started with another. ZAVError when the start-up fails."""
     _native.start(log_dir)

@@ -138,13 +138,16 @@ def max_duration(rate: Rate, drop: bool = False) -> int:
 
 # ---- Paths and URLs -------------------------------------------------------------------------------------
 
-def url_from_path(path: str) -> str:
+def url_from_path(path: _native.PathArg) -> str:
     """The ``file:///`` URL of `path` (Windows form, or on Linux a native absolute path through the drive
     mapping): backslashes become slashes, reserved and control characters and bytes that are not UTF-8
-    (surrogate-escaped) are escaped."""
-    data = _native.encode(_native.fspath(path), "path")
+    (surrogate-escaped) are escaped. ValueError for an empty path."""
+    text = _native.fspath(path)
+    data = _native.encode(text, "path")
+    if not data:
+        raise ValueError("path is empty")
     _native.ensure_started()
-    return _native.text_result(_native.url_from_path, data, what=path)
+    return _native.text_result(_native.url_from_path, data, what=text)
 
 
 def path_from_url(url: str) -> str:
@@ -155,11 +158,12 @@ def path_from_url(url: str) -> str:
     return _native.text_result(_native.path_from_url, data, what=url, invalid="not a file:/// URL: %r" % url)
 
 
-def file_name(path: str) -> str:
+def file_name(path: _native.PathArg) -> str:
     """The file name of `path` without drive, directory and extension (possibly empty)."""
-    data = _native.encode(_native.fspath(path), "path")
+    text = _native.fspath(path)
+    data = _native.encode(text, "path")
     _native.ensure_started()
-    return _native.text_result(_native.file_name_from_path, data, what=path)
+    return _native.text_result(_native.file_name_from_path, data, what=text)
 
 
 # ---- MobIDs ---------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@ import os
 import sys
 import threading
 import weakref
-from typing import Any, Callable, List, Mapping, Optional, Tuple
+from typing import Any, Callable, List, Mapping, Optional, Tuple, Union
 
 from ._errors import ZAVError, check
 
@@ -143,6 +143,7 @@ volume_kind = _declare("zav_volume_kind", c_int32, c_void_p, P(c_int32))
 volume_change_dir = _declare("zav_volume_change_dir", c_int32, c_void_p, c_char_p)
 volume_pop_dir = _declare("zav_volume_pop_dir", c_int32, c_void_p)
 volume_full_path = _declare("zav_volume_full_path", c_int32, c_void_p, *TEXT_OUT)
+volume_dir_exists = _declare("zav_volume_dir_exists", c_int32, c_void_p, c_char_p, P(ctypes.c_int))
 volume_list = _declare("zav_volume_list", c_int32, c_void_p, c_char_p, c_uint32, P(c_void_p))
 listing_count = _declare("zav_listing_count", c_int32, c_void_p, P(c_size_t))
 listing_entries = _declare("zav_listing_entries", c_int32, c_void_p, c_size_t, P(Entry), c_size_t, P(c_size_t))
@@ -173,13 +174,21 @@ def decode(data: bytes) -> str:
     return data.decode("utf-8", "surrogateescape")
 
 
+#: What the package takes as a path: text, a native name's bytes, or an os.PathLike of either.
+PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+
 def fspath(path: Any) -> str:
-    """A path argument (str, bytes or os.PathLike) as text; bytes are read as the file system reads them."""
+    """A path argument (str, bytes or os.PathLike) as text. Bytes are a native name's bytes: on Windows read
+    as the file system reads them (UTF-8), elsewhere as decode() reads the library's text, so that each byte
+    reaches the library as itself whatever the locale's encoding."""
     try:
         value: "str | bytes" = os.fspath(path)
     except TypeError:
         raise TypeError("path must be str or os.PathLike, not %s" % type(path).__name__) from None
-    return os.fsdecode(value) if isinstance(value, bytes) else value
+    if not isinstance(value, bytes):
+        return value
+    return os.fsdecode(value) if sys.platform == "win32" else decode(value)
 
 
 TIMESTAMP_SIZE = 20

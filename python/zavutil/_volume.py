@@ -113,7 +113,7 @@ class _Listing:
         directory = _native.encode(self.directory, "directory")
         check(_native.volume_open(directory, ctypes.byref(handle)), self.directory)
         try:
-            return _list(handle, self.pattern, _LIST_DETAILS, self.directory)
+            return _list(handle, self.pattern, _LIST_DETAILS, self.directory + _native.decode(self.pattern))
         finally:
             _native.volume_close(handle)
 
@@ -281,15 +281,15 @@ class Volume:
 
     def scandir(self, pattern: str = "*") -> Iterator[DirEntry]:
         """The entries of the current directory that match `pattern` (Windows' wildcards), without "." and
-        "..", in the order Windows gives them: a listing taken whole at the call. ZAVError
-        ZAV_E_DIRNOTFOUND for a directory that may not be read."""
+        "..", in the order Windows gives them: a listing taken whole at the call. ZAVError with the
+        system's error for a directory that may not be read (0x80070005) or is gone (0x80070003)."""
         return iter(self._list(pattern))
 
     def _list(self, pattern: str) -> List[DirEntry]:
         data = _native.encode(pattern, "pattern")
         handle = self._h()
         directory = self.cwd
-        names, words, _ = _list(handle, data, 0, pattern)
+        names, words, _ = _list(handle, data, 0, directory + pattern)
         listing = _Listing(directory, data, names, words)
         return list(map(DirEntry, names, itertools.repeat(listing), range(len(names))))
 
@@ -308,6 +308,11 @@ class Volume:
         that no link makes a loop. The current directory is the same again after the walk; a directory that goes away
         or may not be read meanwhile is left out."""
         start = self.cwd
+        # A current directory that is gone fails the walk before it moves: the volume stays where it was.
+        exists = ctypes.c_int()
+        check(_native.volume_dir_exists(self._h(), b"", ctypes.byref(exists)), start)
+        if not exists.value:
+            raise ZAVError(DIRNOTFOUND, start)
         self.chdir(None)
         base = start[len(self.cwd):].rstrip("\\")
         pending = [base]
@@ -321,7 +326,9 @@ class Volume:
                     entries = self._list("*")
                     matching = entries if pattern == "*" else self._list(pattern)
                 except ZAVError as error:
-                    if error.code == DIRNOTFOUND and relative != base:
+                    # A subdirectory that has gone, or that the system refuses to list, is left out; the
+                    # walked directory itself must be there.
+                    if relative != base and (error.code == DIRNOTFOUND or _is_system_error(error.code)):
                         continue
                     raise
                 dirs = [entry.name for entry in entries if entry.is_dir()]
@@ -335,6 +342,11 @@ class Volume:
                 self.chdir(None)
                 if base:
                     self.chdir(base)
+
+
+def _is_system_error(code: int) -> bool:
+    """Whether `code` is a refusal of the system (a Win32 error number as 0x8007xxxx)."""
+    return (code & 0xFFFF0000) == 0x80070000
 
 
 def _not_entered(entry: DirEntry) -> bool:
