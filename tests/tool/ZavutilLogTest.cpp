@@ -123,6 +123,13 @@ TEST_F(ZavutilLogTest, DemoUnderAnOpenUmaskMakesAPrivateTreeAndRemovesIt) {
     EXPECT_NE(refused.err.find("a temporary directory cannot be made: Permission denied"), std::string::npos)
         << refused.err;
     EXPECT_TRUE(fs::is_empty(temp));
+    // A umask that takes the owner's own rights too still gives a tree that the run can fill and remove.
+    fs::permissions(temp, fs::perms::all);
+    const ToolRun masked =
+        zavutil({"demo", "--no-log"}, "", "umask 777; TMPDIR=" + quoted(temp.u8string()) + " " + other);
+    EXPECT_EQ(masked.status, 0) << masked.err;
+    EXPECT_NE(masked.out.find("clip 01.mxf"), std::string::npos) << masked.out;
+    EXPECT_TRUE(fs::is_empty(temp));
 }
 
 TEST_F(ZavutilLogTest, ValuesOnATerminalCannotDriveIt) {
