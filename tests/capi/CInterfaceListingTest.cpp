@@ -209,17 +209,22 @@ std::vector<zav_entry> walkedRemoving(zav_volume* volume, const std::filesystem:
     return entries;
 }
 
+/// The one directory that a walk's listing could not read, and its error.
+void onlyUnread(const zav_listing* listing, const char** pPath, std::uint32_t* pError) {
+    std::size_t unread = 0;
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
+    ASSERT_EQ(1u, unread);
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, pPath, pError));
+}
+
 TEST_F(CInterfaceListingTest, ADirectoryAWalkCannotReadIsNamedWithTheSystemsError) {
     zav_listing* listing = nullptr;
     const std::vector<zav_entry> entries =
         walkedRemoving(_volume, _tree.path("volume/clips/reel1"), "clips\\reel1\\", 4, listing);
     EXPECT_EQ(5u, entries.size());
-    std::size_t unread = 0;
-    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
-    ASSERT_EQ(1u, unread);
     const char* path = nullptr;
     std::uint32_t error = 0;
-    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, &path, &error));
+    onlyUnread(listing, &path, &error);
     EXPECT_STREQ("clips\\reel1", path);
     EXPECT_EQ(3u, error); // ERROR_PATH_NOT_FOUND
     EXPECT_EQ(ZAV_RESULT_INVALIDARG, zav_listing_unread(listing, 1, &path, &error));
@@ -234,12 +239,9 @@ TEST_F(CInterfaceListingTest, AnUnreadDirectoryIsNamedByTheBytesItsEntryHas) {
     const std::vector<zav_entry> entries = walkedRemoving(_volume, _tree.path("volume/x:y"), "x", 1, listing);
     ASSERT_EQ(7u, entries.size()); // .hidden A.mxf b.mxf clips x:y clips\reel1 clips\reel1\take.1.wav
     EXPECT_STREQ("x:y", entries[4].path);
-    std::size_t unread = 0;
-    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
-    ASSERT_EQ(1u, unread);
     const char* path = nullptr;
     std::uint32_t error = 0;
-    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, &path, &error));
+    onlyUnread(listing, &path, &error);
     EXPECT_STREQ(entries[4].path, path); // the directory as the listing names it
     zav_listing_free(listing);
 }
