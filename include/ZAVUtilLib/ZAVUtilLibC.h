@@ -215,9 +215,9 @@ ZAV_C_API int32_t ZAV_CALL zav_file_name_from_path(const char* path_utf8, char* 
                                                    size_t* needed);
 
 /** The three above in UTF-16 (NUL-terminated 16-bit units; `size` and `needed` count units).
- * zav_url_from_path_utf16 reads its path as zav_url_from_path does (on Windows a slash as a backslash, on
- * Linux "/..." as a native path); a unit that UTF-8 cannot carry, such as a lone surrogate of a Windows
- * name, stays as it is. */
+ * zav_url_from_path_utf16 and zav_file_name_from_path_utf16 read their path as the UTF-8 forms do (on
+ * Windows a slash as a backslash, on Linux "/..." as a native path); a unit that UTF-8 cannot carry, such
+ * as a lone surrogate of a Windows name, stays as it is. */
 ZAV_C_API int32_t ZAV_CALL zav_url_from_path_utf16(const uint16_t* path, uint16_t* url, size_t size,
                                                    size_t* needed);
 ZAV_C_API int32_t ZAV_CALL zav_path_from_url_utf16(const uint16_t* url, uint16_t* path, size_t size,

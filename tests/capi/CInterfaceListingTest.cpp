@@ -181,65 +181,67 @@ TEST_F(CInterfaceListingTest, AWalksPathsSpellNamesWindowsCannotHoldByTheirBytes
 }
 #endif
 
+/// The directory that the walk's hook removes once the walk reaches it, found by the start of its path
+/// relative to the root (in units), so that the walk cannot read it.
 std::mutex gRemovedLock;
 std::filesystem::path gRemoved;
-void removeReel1(const UTIL::volume::Text16& relative) {
+UTIL::volume::Text16 gRemovedAt;
+void removeOnReaching(const UTIL::volume::Text16& relative) {
     const std::lock_guard<std::mutex> lock(gRemovedLock);
-    if (relative.size() == 12 && relative[6] == 'r') { // clips\reel1\ (units)
+    if (relative.compare(0, gRemovedAt.size(), gRemovedAt) == 0) {
         std::filesystem::remove_all(gRemoved);
     }
 }
 
-TEST_F(CInterfaceListingTest, ADirectoryAWalkCannotReadIsNamedWithTheSystemsError) {
+/// Walks `volume` with `threads` threads (every depth) while the directory `removed`, at `relative`
+/// (a Windows-form path of ASCII units below the root, with its final backslash), goes when the walk
+/// reaches it.
+std::vector<zav_entry> walkedRemoving(zav_volume* volume, const std::filesystem::path& removed,
+                                      const std::string& relative, std::uint32_t threads, zav_listing*& listing) {
     {
         const std::lock_guard<std::mutex> lock(gRemovedLock);
-        gRemoved = _tree.path("volume/clips/reel1");
+        gRemoved = removed;
+        gRemovedAt.assign(relative.begin(), relative.end());
     }
-    const UTIL::volume::WalkHook previous = UTIL::volume::setWalkHook(&removeReel1);
-    zav_listing* listing = nullptr;
-    const std::vector<zav_entry> entries = walked(_volume, 0, -1, 4, listing);
+    const UTIL::volume::WalkHook previous = UTIL::volume::setWalkHook(&removeOnReaching);
+    std::vector<zav_entry> entries = walked(volume, 0, -1, threads, listing);
     UTIL::volume::setWalkHook(previous);
-    EXPECT_EQ(5u, entries.size());
+    return entries;
+}
+
+/// The one directory that a walk's listing could not read, and its error.
+void onlyUnread(const zav_listing* listing, const char** pPath, std::uint32_t* pError) {
     std::size_t unread = 0;
     ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
     ASSERT_EQ(1u, unread);
+    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, pPath, pError));
+}
+
+TEST_F(CInterfaceListingTest, ADirectoryAWalkCannotReadIsNamedWithTheSystemsError) {
+    zav_listing* listing = nullptr;
+    const std::vector<zav_entry> entries =
+        walkedRemoving(_volume, _tree.path("volume/clips/reel1"), "clips\\reel1\\", 4, listing);
+    EXPECT_EQ(5u, entries.size());
     const char* path = nullptr;
     std::uint32_t error = 0;
-    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, &path, &error));
+    onlyUnread(listing, &path, &error);
     EXPECT_STREQ("clips\\reel1", path);
     EXPECT_EQ(3u, error); // ERROR_PATH_NOT_FOUND
     EXPECT_EQ(ZAV_RESULT_INVALIDARG, zav_listing_unread(listing, 1, &path, &error));
     zav_listing_free(listing);
 }
 
-
 #if !defined(_WIN32) // a name that Windows cannot hold exists only on a Linux file system
-std::filesystem::path gUnreadable;
-void removeUnreadable(const UTIL::volume::Text16& relative) {
-    const std::lock_guard<std::mutex> lock(gRemovedLock);
-    if (!relative.empty() && relative[0] == 'x') { // x:y\ (units)
-        std::filesystem::remove_all(gUnreadable);
-    }
-}
-
 TEST_F(CInterfaceListingTest, AnUnreadDirectoryIsNamedByTheBytesItsEntryHas) {
     _tree.makeDirectory("volume/x:y");
-    {
-        const std::lock_guard<std::mutex> lock(gRemovedLock);
-        gUnreadable = _tree.path("volume/x:y");
-    }
-    const UTIL::volume::WalkHook previous = UTIL::volume::setWalkHook(&removeUnreadable);
     zav_listing* listing = nullptr;
-    const std::vector<zav_entry> entries = walked(_volume, 0, -1, 1, listing);
-    UTIL::volume::setWalkHook(previous);
+    // The walk's own path of x:y holds U+F03A: its first unit alone is matched.
+    const std::vector<zav_entry> entries = walkedRemoving(_volume, _tree.path("volume/x:y"), "x", 1, listing);
     ASSERT_EQ(7u, entries.size()); // .hidden A.mxf b.mxf clips x:y clips\reel1 clips\reel1\take.1.wav
     EXPECT_STREQ("x:y", entries[4].path);
-    std::size_t unread = 0;
-    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread_count(listing, &unread));
-    ASSERT_EQ(1u, unread);
     const char* path = nullptr;
     std::uint32_t error = 0;
-    ASSERT_EQ(ZAV_RESULT_OK, zav_listing_unread(listing, 0, &path, &error));
+    onlyUnread(listing, &path, &error);
     EXPECT_STREQ(entries[4].path, path); // the directory as the listing names it
     zav_listing_free(listing);
 }

@@ -391,10 +391,10 @@ TEST_F(CInterfaceTest, Utf16FormsGiveTheUtf8FormsResults) {
     EXPECT_EQ(u"clip 1", std::u16string(name, name + needed - 1));
 }
 
-TEST_F(CInterfaceTest, Utf16UrlFormReadsPathsAsTheUtf8FormDoes) {
+TEST_F(CInterfaceTest, Utf16PathFormsReadPathsAsTheUtf8FormsDo) {
     // Slashes (which Windows takes as backslashes) and, natively, a path that starts with "/" (a native
-    // path in the drive mapping's Windows form): ASCII, so that each unit is its byte.
-    const char* paths[] = {"C:/media/clip 1.mxf", "/srv/media/clip 2.mxf", "relative/dir\\x.y"};
+    // path in the drive mapping's Windows form, its ".." resolved): ASCII, so that each unit is its byte.
+    const char* paths[] = {"C:/media/clip 1.mxf", "/srv/media/clip 2.mxf", "relative/dir\\x.y", "/srv/x/.."};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         std::vector<std::uint16_t> in(path, path + std::strlen(path) + 1);
@@ -409,6 +409,11 @@ TEST_F(CInterfaceTest, Utf16UrlFormReadsPathsAsTheUtf8FormDoes) {
         ASSERT_CODE(ZAV_RESULT_OK, zav_url_from_path_utf16(in.data(), out, 128, nullptr));
         EXPECT_EQ(textFrom([&](char* text, std::size_t size, std::size_t* needed) {
                       return zav_url_from_path(path, text, size, needed);
+                  }),
+                  narrow(out));
+        ASSERT_CODE(ZAV_RESULT_OK, zav_file_name_from_path_utf16(in.data(), out, 128, nullptr));
+        EXPECT_EQ(textFrom([&](char* text, std::size_t size, std::size_t* needed) {
+                      return zav_file_name_from_path(path, text, size, needed);
                   }),
                   narrow(out));
     }

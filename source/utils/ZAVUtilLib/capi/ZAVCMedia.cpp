@@ -340,7 +340,7 @@ int32_t ZAV_CALL zav_file_name_from_path_utf16(const uint16_t* path, uint16_t* n
     if (path == nullptr) {
         return E_INVALIDARG;
     }
-    return boundary([&] { return convertText16(&UTIL::ZAVSplitPath, units16Of(path), name, size, needed); });
+    return boundary([&] { return convertText16(&UTIL::ZAVSplitPath, pathUnits16Of(path), name, size, needed); });
 }
 
 } // extern "C"
