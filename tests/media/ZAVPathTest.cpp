@@ -75,6 +75,7 @@ TEST_F(ZAVPathStartedTest, MakesFileUrls) {
         // still a character: U+1F4A9 is U+D83D U+DCA9, U+228A2 is U+D84A U+DCA2.
         {u"take\U0001F4A9.mxf", u"file:///take\U0001F4A9.mxf"},
         {u"\U000228A2\U0001F480\U0001F4FF", u"file:///\U000228A2\U0001F480\U0001F4FF"},
+        {u"\U00010080\U0010FCFF", u"file:///\U00010080\U0010FCFF"}, // high halves U+D800 and U+DBFF
         // The set in its order: the 21 outputs joined, one slash for the backslash.
         {u" <>#%{}|\\^~[]`;/?:@=&", u"file:///%20%3C%3E%23%25%7B%7D%7C/%5E%7E%5B%5D%60%3B%2F%3F%3A%40%3D%26"},
     };

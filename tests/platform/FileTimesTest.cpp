@@ -34,6 +34,8 @@ TEST(FileTimesTest, FileTimesCountFrom1601) {
 TEST(FileTimesTest, InstantsPastTheLastFileTimeGiveTheLastOne) {
     // A POSIX file system may hold any 64-bit time (tmpfs does); a FILETIME ends at 2^63 - 1 ticks (30828).
     constexpr std::uint64_t kLast = 0x7FFFFFFFFFFFFFFFu;
+    EXPECT_EQ(fs::fileTimeFromUnix(910692730085, 0).ticks, kLast - 4775807) << "the last whole second";
+    EXPECT_EQ(fs::fileTimeFromUnix(910692730085, 477580600).ticks, kLast - 1);
     EXPECT_EQ(fs::fileTimeFromUnix(910692730085, 477580700).ticks, kLast) << "the last tick itself";
     EXPECT_EQ(fs::fileTimeFromUnix(910692730085, 477580800).ticks, kLast);
     EXPECT_EQ(fs::fileTimeFromUnix(910692730086, 0).ticks, kLast);
